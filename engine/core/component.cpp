@@ -1,0 +1,21 @@
+#include "engine/core/component.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+
+bool Component::is_active_and_enabled() const {
+    return enabled_ && !destroy_pending_ && object_ && object_->active_in_hierarchy();
+}
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) world().handle_component_enabled_change(*this);
+}
+
+}  // namespace engine

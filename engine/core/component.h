@@ -1,0 +1,66 @@
+#pragma once
+// Component: the base of every behaviour attached to a scene object.
+//
+// Lifecycle, in order:
+//   on_create   once, when its object is first active in the hierarchy (an object loaded
+//               inactive creates its components when it is first activated)
+//   on_enable   each time it becomes active and enabled
+//   on_start    once, at the beginning of the first frame after its creation, before any
+//               per-step or per-frame call of that frame
+//   on_fixed_update / on_update   per physics step / per frame, while active and enabled
+//   on_disable  each time it stops being active and enabled
+//   on_destroy  once, if it was created
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Collider;
+class SceneObject;
+class Transform;
+class World;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+
+    // The component's own switch; it runs only while also active in the hierarchy.
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    bool is_active_and_enabled() const;
+
+    bool is_created() const { return created_; }
+    bool is_started() const { return started_; }
+    // Destroy was requested and takes effect at the end of the frame.
+    bool is_destroy_pending() const { return destroy_pending_; }
+
+    virtual void on_create() {}
+    virtual void on_enable() {}
+    virtual void on_start() {}
+    virtual void on_fixed_update() {}
+    virtual void on_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(Collider& /*other*/) {}
+    virtual void on_trigger_exit(Collider& /*other*/) {}
+    virtual void on_application_pause(bool /*paused*/) {}
+    virtual void on_application_quit() {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+
+    SceneObject* object_ = nullptr;
+    std::size_t live_index_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool running_ = false;  // enabled and active: on_enable was the last call
+    bool destroy_pending_ = false;
+};
+
+}  // namespace engine

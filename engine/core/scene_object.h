@@ -1,0 +1,121 @@
+#pragma once
+// SceneObject: a named node of a scene with a transform and components.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class World;
+
+class SceneObject final : public Trackable {
+public:
+    SceneObject(World& world, std::string name, int scene);
+    ~SceneObject() override;
+
+    World& world() const { return world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void set_layer(int layer) { layer_ = layer; }
+
+    // Its own flag, and whether it and every ancestor are active.
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const;
+    void set_active(bool active);
+
+    // Survives scene loads (with its children) when set on a root object.
+    bool persistent() const { return persistent_; }
+    void set_persistent(bool persistent) { persistent_ = persistent; }
+    // The scene it was loaded into (the world's scene counter at the time).
+    int scene() const { return scene_; }
+    bool is_destroy_pending() const { return destroy_pending_; }
+
+    // Adds a component. On an active object it is created (and enabled) at once.
+    template <class T, class... Args>
+    T& add_component(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+    Component& add_component(std::unique_ptr<Component> component) {
+        Component& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+
+    template <class T>
+    T* get_component() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroy_pending()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> get_components() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroy_pending()) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth first; inactive ones only when asked.
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) {
+        if (!include_inactive && !active_in_hierarchy()) return nullptr;
+        if (T* t = get_component<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (T* t = child->object().template get_component_in_children<T>(include_inactive))
+                return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> get_components_in_children(bool include_inactive = false) {
+        std::vector<T*> out;
+        collect_in_children<T>(out, include_inactive);
+        return out;
+    }
+    template <class T>
+    T* get_component_in_parent() {
+        for (Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->object().template get_component<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+
+    template <class T>
+    void collect_in_children(std::vector<T*>& out, bool include_inactive) {
+        if (!include_inactive && !active_in_hierarchy()) return;
+        for (T* t : get_components<T>()) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->object().template collect_in_children<T>(out, include_inactive);
+    }
+    void attach(std::unique_ptr<Component> component);
+
+    World& world_;
+    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    int scene_ = 0;
+    bool active_self_ = true;
+    bool persistent_ = false;
+    bool destroy_pending_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World(std::unique_ptr<Clock> clock, std::uint64_t seed)
+    : clock_(std::move(clock)), random_(seed) {
+    g_current = this;
+}
+
+World::~World() {
+    // Tear down subsystems' view of components first, then the objects.
+    for (auto& object : objects_)
+        if (!object->transform().parent() && object->is_alive()) destroy_now(*object);
+    objects_.clear();
+    subsystems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World* World::current() { return g_current; }
+
+void World::set_screen_size(int width, int height) {
+    screen_width_ = std::max(1, width);
+    screen_height_ = std::max(1, height);
+}
+
+// ---- objects -------------------------------------------------------------------------
+
+SceneObject& World::create_object(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), current_scene_));
+    SceneObject& object = *objects_.back();
+    if (parent) object.transform_.set_parent(parent, false);
+    return object;
+}
+
+void World::destroy(SceneObject& object) {
+    if (object.destroy_pending_) return;
+    object.destroy_pending_ = true;
+    pending_object_destroys_.emplace_back(&object);
+}
+
+void World::destroy(Component& component) {
+    if (component.destroy_pending_) return;
+    // It stops at once; memory and Refs go at the end of the frame.
+    if (component.running_) stop_running(component);
+    component.destroy_pending_ = true;
+    pending_component_destroys_.emplace_back(&component);
+}
+
+void World::destroy_immediate(SceneObject& object) {
+    // Gone for every Ref at once; the memory goes at the end of the frame, so that a walk
+    // over the objects in progress stays valid.
+    destroy_now(object);
+}
+
+std::vector<SceneObject*> World::roots() const {
+    std::vector<SceneObject*> out;
+    for (const auto& object : objects_)
+        if (object->is_alive() && !object->transform().parent()) out.push_back(object.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::objects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& object : objects_)
+        if (object->is_alive()) out.push_back(object.get());
+    return out;
+}
+
+SceneObject* World::find_object(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view root_name = path.substr(0, slash);
+    for (SceneObject* root : roots()) {
+        if (root->name() != root_name || root->destroy_pending_) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->object();
+    }
+    return nullptr;
+}
+
+// ---- lifecycle -----------------------------------------------------------------------
+
+World::LoadBatch::LoadBatch(World& world) : world_(world) {
+    if (world_.batch_depth_++ == 0) world_.batch_first_object_ = world_.objects_.size();
+}
+
+World::LoadBatch::~LoadBatch() {
+    if (--world_.batch_depth_ > 0) return;
+    // Parents come before their children in creation order, so this is a pre-order walk.
+    const std::size_t end = world_.objects_.size();
+    for (std::size_t i = world_.batch_first_object_; i < end; ++i) {
+        SceneObject* object = world_.objects_[i].get();
+        if (!object->is_alive() || !object->active_in_hierarchy()) continue;
+        for (std::size_t c = 0; c < object->components_.size(); ++c) {
+            Component& component = *object->components_[c];
+            if (!component.created_) world_.create_component(component);
+            if (!component.running_ && component.is_active_and_enabled())
+                world_.start_running(component);
+        }
+    }
+}
+
+void World::create_component(Component& component) {
+    component.created_ = true;
+    component.live_index_ = live_.size();
+    live_.push_back(&component);
+    pending_start_.emplace_back(&component);
+    component.on_create();
+}
+
+void World::start_running(Component& component) {
+    component.running_ = true;
+    component.on_enable();
+}
+
+void World::stop_running(Component& component) {
+    component.running_ = false;
+    for (auto& s : subsystems_) s.system->component_stopped(component);
+    component.on_disable();
+}
+
+void World::handle_component_added(Component& component) {
+    if (batch_depth_ > 0) return;
+    SceneObject& object = component.object();
+    if (!object.active_in_hierarchy()) return;
+    create_component(component);
+    if (component.is_alive() && component.is_active_and_enabled() && !component.running_)
+        start_running(component);
+}
+
+void World::handle_component_enabled_change(Component& component) {
+    if (!component.created_) return;
+    const bool should_run = component.is_active_and_enabled();
+    if (should_run && !component.running_) start_running(component);
+    else if (!should_run && component.running_) stop_running(component);
+}
+
+void World::handle_activation_change(SceneObject& object, bool was_active) {
+    const bool now_active = object.active_in_hierarchy();
+    if (was_active == now_active || batch_depth_ > 0) return;
+    propagate_activation(object, now_active);
+}
+
+void World::propagate_activation(SceneObject& object, bool active) {
+    if (object.destroy_pending_ && active) return;
+    for (std::size_t c = 0; c < object.components_.size(); ++c) {
+        Component& component = *object.components_[c];
+        if (active) {
+            if (!component.created_) create_component(component);
+            if (component.is_alive() && !component.running_ && component.is_active_and_enabled())
+                start_running(component);
+        } else if (component.running_) {
+            stop_running(component);
+        }
+        // A callback may have changed the object's activation again; it then handled the rest.
+        if (object.active_in_hierarchy() != active) return;
+    }
+    // A child whose own flag is off was inactive before and stays so, with its subtree.
+    const std::vector<Transform*> children = object.transform_.children();
+    for (Transform* child : children)
+        if (child->object().active_self_) propagate_activation(child->object(), active);
+}
+
+void World::destroy_now(SceneObject& object) {
+    if (!object.is_alive()) return;
+    const std::vector<Transform*> children = object.transform_.children();
+    for (Transform* child : children) destroy_now(child->object());
+    for (auto& component : object.components_) {
+        if (component->is_alive()) destroy_component_now(*component);
+    }
+    object.transform_.detach_from_parent();
+    object.transform_.destroyed();
+    object.mark_destroyed();
+    has_destroyed_ = true;
+}
+
+void World::destroy_component_now(Component& component) {
+    if (component.running_) stop_running(component);
+    if (component.created_) {
+        component.on_destroy();
+        for (auto& s : subsystems_) s.system->component_destroyed(component);
+        if (component.live_index_ < live_.size() && live_[component.live_index_] == &component)
+            live_[component.live_index_] = nullptr;
+    }
+    component.mark_destroyed();
+    has_destroyed_ = true;
+}
+
+void World::erase_destroyed() {
+    if (!has_destroyed_) return;
+    has_destroyed_ = false;
+    for (auto& object : objects_) {
+        auto& list = object->components_;
+        std::erase_if(list, [](const std::unique_ptr<Component>& c) { return !c->is_alive(); });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->is_alive(); });
+    std::erase(live_, nullptr);
+    for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->live_index_ = i;
+}
+
+void World::flush_destroys() {
+    // Destroys requested by on_destroy callbacks are handled in the same pass.
+    while (!pending_object_destroys_.empty() || !pending_component_destroys_.empty()) {
+        auto components = std::move(pending_component_destroys_);
+        pending_component_destroys_.clear();
+        for (auto& c : components)
+            if (Component* component = c.get()) destroy_component_now(*component);
+        auto objects = std::move(pending_object_destroys_);
+        pending_object_destroys_.clear();
+        for (auto& o : objects)
+            if (SceneObject* object = o.get()) destroy_now(*object);
+    }
+    erase_destroyed();
+}
+
+int World::begin_new_scene() {
+    for (SceneObject* root : roots())
+        if (!root->persistent()) destroy_now(*root);
+    erase_destroyed();
+    return ++current_scene_;
+}
+
+// ---- frame loop ----------------------------------------------------------------------
+
+void World::run_pending_starts() {
+    if (pending_start_.empty()) return;
+    auto pending = std::move(pending_start_);
+    pending_start_.clear();
+    for (auto& ref : pending) {
+        Component* component = ref.get();
+        if (!component || component->started_) continue;
+        if (!component->is_active_and_enabled()) {
+            pending_start_.push_back(ref);  // starts when it first runs
+            continue;
+        }
+        component->started_ = true;
+        component->on_start();
+    }
+}
+
+void World::run_fixed_updates() {
+    const std::size_t count = live_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && c->running_) c->on_fixed_update();
+    }
+}
+
+void World::run_updates() {
+    const std::size_t count = live_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && c->running_) c->on_update();
+    }
+}
+
+void World::step() {
+    const int steps = time_.begin_frame(clock_->advance(time_.target_frame_rate()));
+    run_pending_starts();
+    for (auto& s : subsystems_) s.system->begin_frame(*this);
+    for (int i = 0; i < steps; ++i) {
+        time_.set_in_fixed_step(true);
+        run_fixed_updates();
+        for (auto& s : subsystems_) s.system->physics_step(*this);
+        time_.set_in_fixed_step(false);
+    }
+    run_updates();
+    for (auto& s : subsystems_) s.system->after_update(*this);
+    for (auto& s : subsystems_) s.system->render(*this);
+    flush_destroys();
+    for (auto& s : subsystems_) s.system->end_frame(*this);
+}
+
+void World::step_frames(int frames) {
+    for (int i = 0; i < frames; ++i) step();
+}
+
+void World::step_seconds(double seconds) {
+    const int frames = static_cast<int>(seconds * time_.target_frame_rate() + 0.5);
+    step_frames(frames);
+}
+
+void World::application_pause(bool paused) {
+    const std::size_t count = live_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = live_[i]; c && c->running_) c->on_application_pause(paused);
+}
+
+void World::application_quit() {
+    const std::size_t count = live_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = live_[i]; c && c->running_) c->on_application_quit();
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/scene/registry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace engine {
+
+// ---- contexts -----------------------------------------------------------------------
+
+std::string ReadContext::json_path() const {
+    std::string out;
+    for (const std::string& key : path_) out += "/" + key;
+    return out;
+}
+
+void ReadContext::fail(const std::string& expected) const {
+    throw ContentError(file_, json_path(), "expected " + expected);
+}
+
+void ReadContext::resolve_object(const Json&, std::function<void(SceneObject*)>) {
+    fail("no object reference here");
+}
+
+const void* ReadContext::find_asset(std::string_view, std::string_view) { return nullptr; }
+
+Json WriteContext::object_reference(const SceneObject* object) const {
+    if (!object) return nullptr;
+    std::string path = object->name();
+    for (const Transform* t = object->transform().parent(); t; t = t->parent())
+        path = t->object().name() + "/" + path;
+    return path;
+}
+
+// ---- plain values -------------------------------------------------------------------
+
+void FieldTraits<bool>::read(const Json& j, bool& v, ReadContext& c) {
+    if (!j.is_boolean()) c.fail("true or false");
+    v = j.get<bool>();
+}
+
+void FieldTraits<int>::read(const Json& j, int& v, ReadContext& c) {
+    if (j.is_number_integer()) {
+        const auto n = j.get<long long>();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+            v = static_cast<int>(n);
+            return;
+        }
+    }
+    c.fail("a whole number");
+}
+
+void FieldTraits<float>::read(const Json& j, float& v, ReadContext& c) {
+    if (!j.is_number()) c.fail("a number");
+    v = j.get<float>();
+}
+
+void FieldTraits<double>::read(const Json& j, double& v, ReadContext& c) {
+    if (!j.is_number()) c.fail("a number");
+    v = j.get<double>();
+}
+
+void FieldTraits<std::string>::read(const Json& j, std::string& v, ReadContext& c) {
+    if (!j.is_string()) c.fail("a text");
+    v = j.get<std::string>();
+}
+
+namespace {
+template <int N>
+void read_floats(const Json& j, float* out, ReadContext& c, const char* expected) {
+    if (!j.is_array() || j.size() != N) c.fail(expected);
+    for (int i = 0; i < N; ++i) {
+        if (!j[i].is_number()) c.fail(expected);
+        out[i] = j[i].get<float>();
+    }
+}
+}  // namespace
+
+void FieldTraits<Vec2>::read(const Json& j, Vec2& v, ReadContext& c) {
+    read_floats<2>(j, &v.x, c, "[x, y]");
+}
+
+void FieldTraits<Vec3>::read(const Json& j, Vec3& v, ReadContext& c) {
+    read_floats<3>(j, &v.x, c, "[x, y, z]");
+}
+
+void FieldTraits<Color>::read(const Json& j, Color& v, ReadContext& c) {
+    constexpr const char* kExpected = "a colour: [r, g, b], [r, g, b, a] or \"#rrggbb[aa]\"";
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        const bool shape_ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                              std::all_of(s.begin() + 1, s.end(), [](char ch) {
+                                  return std::isxdigit(static_cast<unsigned char>(ch));
+                              });
+        if (!shape_ok) c.fail(kExpected);
+        auto channel = [&](int i) {
+            return static_cast<float>(std::strtol(s.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) /
+                   255.0f;
+        };
+        v = {channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
+        return;
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) c.fail(kExpected);
+    float rgba[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) c.fail(kExpected);
+        rgba[i] = j[i].get<float>();
+    }
+    v = {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// ---- types --------------------------------------------------------------------------
+
+const TypeInfo* TypeInfo::base() const { return Registry::instance().find(base_); }
+
+bool TypeInfo::is_a(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        if (t == &other) return true;
+    return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::fields() const {
+    std::vector<const FieldInfo*> out;
+    if (const TypeInfo* b = base()) out = b->fields();
+    for (const FieldInfo& f : fields_) {
+        // A derived type may describe a base's field again; the derived one wins.
+        std::erase_if(out, [&](const FieldInfo* o) { return o->name == f.name; });
+        out.push_back(&f);
+    }
+    return out;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (const FieldInfo& f : t->fields_)
+            if (f.name == name) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (const OperationInfo& op : t->operations_)
+            if (op.name == name) return &op;
+    return nullptr;
+}
+
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+TypeInfo& Registry::add(std::string name, std::type_index type, std::type_index base) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name_ = name;
+    info->type_ = type;
+    info->base_ = base;
+    TypeInfo& ref = *info;
+    by_type_[type] = &ref;
+    by_name_[std::move(name)] = std::move(info);
+    return ref;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    const auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::find(std::type_index type) const {
+    const auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::type_of(const Component& component) const {
+    return find(std::type_index(typeid(component)));
+}
+
+std::vector<const TypeInfo*> Registry::types() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [name, info] : by_name_) out.push_back(info.get());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,515 @@
+#pragma once
+// The component registry: every component type and plain record type registers its name,
+// its fields (authored ones, and read-only run-time state) and the operations a scene may
+// bind to a button or an animation event. One registry serves scene loading, cloning,
+// state dumps and the automation scripts.
+//
+// Declaring a described type:
+//
+//   class Mover : public engine::Component {
+//   public:
+//       float speed = 1;
+//       void Stop();
+//       ENGINE_DESCRIBED(Mover)
+//   private:
+//       float travelled_ = 0;
+//   };
+//
+// and next to its definitions:
+//
+//   ENGINE_REGISTER_COMPONENT(Mover, engine::Component) {
+//       type.field("speed", &Mover::speed);
+//       type.read_only("travelled", &Mover::travelled_);
+//       type.operation("Stop", &Mover::Stop);
+//   }
+//
+// Plain records use ENGINE_DESCRIBED and ENGINE_REGISTER_RECORD(Type) the same way; enums
+// give their names with ENGINE_ENUM_NAMES. Field values convert to and from JSON through
+// FieldTraits<T>, which other modules specialise for their own value types.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class TypeInfo;
+
+// A content error: what was expected, where (file and JSON path inside it).
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string file, std::string json_path, std::string expected)
+        : std::runtime_error(file + ": " + (json_path.empty() ? "/" : json_path) + ": " + expected),
+          file_(std::move(file)), json_path_(std::move(json_path)), expected_(std::move(expected)) {}
+    const std::string& file() const { return file_; }
+    const std::string& json_path() const { return json_path_; }
+    const std::string& expected() const { return expected_; }
+
+private:
+    std::string file_, json_path_, expected_;
+};
+
+// Reading field values: knows where in which file it is, and resolves references once the
+// whole tree being read exists.
+class ReadContext {
+public:
+    explicit ReadContext(std::string file) : file_(std::move(file)) {}
+    virtual ~ReadContext() = default;
+
+    const std::string& file() const { return file_; }
+    std::string json_path() const;
+    // Throws a ContentError at the current path.
+    [[noreturn]] void fail(const std::string& expected) const;
+
+    // Enters a key or index of the document for the length of a scope.
+    class Scope {
+    public:
+        Scope(ReadContext& context, std::string key) : context_(context) {
+            context_.path_.push_back(std::move(key));
+        }
+        ~Scope() { context_.path_.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReadContext& context_;
+    };
+
+    // Resolves a reference (see content/README.md for its forms) to an object; `assign` is
+    // called before the tree's components are created, with nullptr for a null reference.
+    // The default fails: plain records do not hold references.
+    virtual void resolve_object(const Json& reference, std::function<void(SceneObject*)> assign);
+    // A named asset of a kind ("sprite", "clip", a record type name ...), or nullptr.
+    virtual const void* find_asset(std::string_view kind, std::string_view name);
+
+private:
+    std::string file_;
+    std::vector<std::string> path_;
+};
+
+// Writing field values: how to name a referenced object.
+class WriteContext {
+public:
+    virtual ~WriteContext() = default;
+    // By default the object's path from its root, "Root/Child"; null for none.
+    virtual Json object_reference(const SceneObject* object) const;
+};
+
+// Where a field or operation argument leads when a script follows it.
+using Target = std::variant<std::monostate, SceneObject*, Component*>;
+
+// ---- value conversions --------------------------------------------------------------
+
+template <class T, class Enable = void>
+struct FieldTraits;  // static Json write(const T&, const WriteContext&);
+                     // static void read(const Json&, T&, ReadContext&);
+                     // optional: static Target follow(const T&);
+
+template <class E>
+struct EnumNames;  // static constexpr std::pair<E, std::string_view> values[]
+
+template <>
+struct FieldTraits<bool> {
+    static Json write(bool v, const WriteContext&) { return v; }
+    static void read(const Json& j, bool& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<int> {
+    static Json write(int v, const WriteContext&) { return v; }
+    static void read(const Json& j, int& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<float> {
+    static Json write(float v, const WriteContext&) { return v; }
+    static void read(const Json& j, float& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<double> {
+    static Json write(double v, const WriteContext&) { return v; }
+    static void read(const Json& j, double& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<std::string> {
+    static Json write(const std::string& v, const WriteContext&) { return v; }
+    static void read(const Json& j, std::string& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<Vec2> {
+    static Json write(const Vec2& v, const WriteContext&) { return {v.x, v.y}; }
+    static void read(const Json& j, Vec2& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<Vec3> {
+    static Json write(const Vec3& v, const WriteContext&) { return {v.x, v.y, v.z}; }
+    static void read(const Json& j, Vec3& v, ReadContext& c);
+};
+template <>
+struct FieldTraits<Color> {
+    static Json write(const Color& v, const WriteContext&) { return {v.r, v.g, v.b, v.a}; }
+    // [r, g, b], [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+    static void read(const Json& j, Color& v, ReadContext& c);
+};
+
+// Enumerations: by name or by value.
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static Json write(E v, const WriteContext&) {
+        for (const auto& [value, name] : EnumNames<E>::values)
+            if (value == v) return std::string(name);
+        return static_cast<long long>(v);
+    }
+    static void read(const Json& j, E& v, ReadContext& c) {
+        if (j.is_string()) {
+            for (const auto& [value, name] : EnumNames<E>::values)
+                if (name == j.get_ref<const std::string&>()) {
+                    v = value;
+                    return;
+                }
+        } else if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<long long>());
+            return;
+        }
+        std::string expected = "one of";
+        for (const auto& entry : EnumNames<E>::values) expected += " " + std::string(entry.second);
+        c.fail(expected);
+    }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static Json write(const std::vector<T>& v, const WriteContext& w) {
+        Json out = Json::array();
+        for (const T& item : v) out.push_back(FieldTraits<T>::write(item, w));
+        return out;
+    }
+    static void read(const Json& j, std::vector<T>& v, ReadContext& c) {
+        if (!j.is_array()) c.fail("a list");
+        // Sized first: references resolve later into elements that must not move.
+        v.clear();
+        v.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ReadContext::Scope scope(c, std::to_string(i));
+            FieldTraits<T>::read(j[i], v[i], c);
+        }
+    }
+};
+
+template <>
+struct FieldTraits<Ref<SceneObject>> {
+    static Json write(const Ref<SceneObject>& v, const WriteContext& w) {
+        return w.object_reference(v.get());
+    }
+    static void read(const Json& j, Ref<SceneObject>& v, ReadContext& c) {
+        c.resolve_object(j, [&v](SceneObject* o) { v = Ref<SceneObject>(o); });
+    }
+    static Target follow(const Ref<SceneObject>& v) {
+        return v ? Target(v.get()) : Target(std::monostate{});
+    }
+};
+template <>
+struct FieldTraits<Ref<Transform>> {
+    static Json write(const Ref<Transform>& v, const WriteContext& w) {
+        return w.object_reference(v ? &v->object() : nullptr);
+    }
+    static void read(const Json& j, Ref<Transform>& v, ReadContext& c) {
+        c.resolve_object(j, [&v](SceneObject* o) { v = o ? Ref<Transform>(o->transform()) : nullptr; });
+    }
+    static Target follow(const Ref<Transform>& v) {
+        return v ? Target(&v->object()) : Target(std::monostate{});
+    }
+};
+// A component reference names an object; the first component of the type on it is taken.
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static Json write(const Ref<T>& v, const WriteContext& w) {
+        return w.object_reference(v ? &v->object() : nullptr);
+    }
+    static void read(const Json& j, Ref<T>& v, ReadContext& c) {
+        const std::string where = c.json_path();
+        const std::string file = c.file();
+        c.resolve_object(j, [&v, where, file](SceneObject* o) {
+            if (!o) {
+                v = nullptr;
+                return;
+            }
+            T* component = o->get_component<T>();
+            if (!component)
+                throw ContentError(file, where, "an object with the referenced component type");
+            v = Ref<T>(component);
+        });
+    }
+    static Target follow(const Ref<T>& v) {
+        return v ? Target(static_cast<Component*>(v.get())) : Target(std::monostate{});
+    }
+};
+
+// ---- type descriptions --------------------------------------------------------------
+
+struct FieldInfo {
+    std::string name;
+    bool read_only = false;
+    std::function<Json(const void* self, const WriteContext&)> write;
+    std::function<void(void* self, const Json&, ReadContext&)> read;  // empty when read-only
+    std::function<Target(const void* self)> follow;                   // empty for plain values
+};
+
+// An argument of a bound operation: none, a plain value, or a reference.
+using Argument = std::variant<std::monostate, bool, int, float, std::string, SceneObject*, Component*>;
+
+enum class ArgumentKind { None, Bool, Int, Float, Text, Object, Component };
+
+struct OperationInfo {
+    std::string name;
+    ArgumentKind argument = ArgumentKind::None;
+    // Calls it on `self` with `argument`, which the caller has checked against the kind.
+    std::function<void(Component& self, const Argument& argument)> call;
+};
+
+class TypeInfo {
+public:
+    const std::string& name() const { return name_; }
+    std::type_index type() const { return type_; }
+    bool is_component() const { return static_cast<bool>(create_component_); }
+    // The registered base, or nullptr.
+    const TypeInfo* base() const;
+    bool is_a(const TypeInfo& other) const;
+
+    // Own fields and those of every registered base, base first.
+    std::vector<const FieldInfo*> fields() const;
+    const FieldInfo* field(std::string_view name) const;
+    const OperationInfo* operation(std::string_view name) const;
+
+    std::unique_ptr<Component> create_component() const { return create_component_(); }
+
+private:
+    template <class T>
+    friend class TypeBuilder;
+    friend class Registry;
+
+    std::string name_;
+    std::type_index type_ = typeid(void);
+    std::type_index base_ = typeid(void);
+    std::vector<FieldInfo> fields_;
+    std::vector<OperationInfo> operations_;
+    std::function<std::unique_ptr<Component>()> create_component_;
+};
+
+namespace detail {
+template <class A>
+struct ArgumentOf;
+template <>
+struct ArgumentOf<bool> {
+    static constexpr ArgumentKind kind = ArgumentKind::Bool;
+    static bool get(const Argument& a) { return std::get<bool>(a); }
+};
+template <>
+struct ArgumentOf<int> {
+    static constexpr ArgumentKind kind = ArgumentKind::Int;
+    static int get(const Argument& a) { return std::get<int>(a); }
+};
+template <>
+struct ArgumentOf<float> {
+    static constexpr ArgumentKind kind = ArgumentKind::Float;
+    static float get(const Argument& a) { return std::get<float>(a); }
+};
+template <>
+struct ArgumentOf<std::string> {
+    static constexpr ArgumentKind kind = ArgumentKind::Text;
+    static const std::string& get(const Argument& a) { return std::get<std::string>(a); }
+};
+template <>
+struct ArgumentOf<SceneObject*> {
+    static constexpr ArgumentKind kind = ArgumentKind::Object;
+    static SceneObject* get(const Argument& a) { return std::get<SceneObject*>(a); }
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgumentOf<C*> {
+    static constexpr ArgumentKind kind = ArgumentKind::Component;
+    static C* get(const Argument& a) { return dynamic_cast<C*>(std::get<Component*>(a)); }
+};
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // An authored field: loaded, cloned and dumped.
+    template <class Owner, class V>
+    TypeBuilder& field(std::string name, V Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        FieldInfo f = describe(std::move(name), member);
+        f.read = [member](void* self, const Json& j, ReadContext& c) {
+            FieldTraits<V>::read(j, static_cast<T*>(self)->*member, c);
+        };
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+    // Run-time state: dumped and readable by scripts, never loaded.
+    template <class Owner, class V>
+    TypeBuilder& read_only(std::string name, V Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        FieldInfo f = describe(std::move(name), member);
+        f.read_only = true;
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+    // A computed value, read-only.
+    template <class V>
+    TypeBuilder& property(std::string name, std::function<V(const T&)> getter) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read_only = true;
+        f.write = [getter](const void* self, const WriteContext& w) {
+            return FieldTraits<V>::write(getter(*static_cast<const T*>(self)), w);
+        };
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    // An operation a scene may bind: no argument, or one bool, int, float, text, object or
+    // component.
+    template <class Owner>
+    TypeBuilder& operation(std::string name, void (Owner::*method)()) {
+        info_.operations_.push_back({std::move(name), ArgumentKind::None,
+                                     [method](Component& self, const Argument&) {
+                                         (static_cast<T&>(self).*method)();
+                                     }});
+        return *this;
+    }
+    template <class Owner, class A>
+    TypeBuilder& operation(std::string name, void (Owner::*method)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        info_.operations_.push_back({std::move(name), detail::ArgumentOf<Plain>::kind,
+                                     [method](Component& self, const Argument& a) {
+                                         (static_cast<T&>(self).*method)(
+                                             detail::ArgumentOf<Plain>::get(a));
+                                     }});
+        return *this;
+    }
+
+private:
+    template <class Owner, class V>
+    static FieldInfo describe(std::string name, V Owner::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.write = [member](const void* self, const WriteContext& w) {
+            return FieldTraits<V>::write(static_cast<const T*>(self)->*member, w);
+        };
+        if constexpr (requires(const V& v) { FieldTraits<V>::follow(v); }) {
+            f.follow = [member](const void* self) {
+                return FieldTraits<V>::follow(static_cast<const T*>(self)->*member);
+            };
+        }
+        return f;
+    }
+
+    TypeInfo& info_;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    template <class T, class Base>
+    bool register_component(std::string name) {
+        static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<Base, T>);
+        TypeInfo& info = add(std::move(name), typeid(T), typeid(Base));
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create_component_ = [] { return std::unique_ptr<Component>(new T()); };
+        else
+            info.create_component_ = []() -> std::unique_ptr<Component> { return nullptr; };
+        TypeBuilder<T> builder(info);
+        T::describe(builder);
+        return true;
+    }
+    template <class T>
+    bool register_record(std::string name) {
+        TypeInfo& info = add(std::move(name), typeid(T), typeid(void));
+        TypeBuilder<T> builder(info);
+        T::describe(builder);
+        return true;
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    // The most derived registered type of a component.
+    const TypeInfo* type_of(const Component& component) const;
+    std::vector<const TypeInfo*> types() const;
+
+private:
+    TypeInfo& add(std::string name, std::type_index type, std::type_index base);
+
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
+    std::map<std::type_index, TypeInfo*> by_type_;
+};
+
+// A registered plain record held by value: its fields are written as a JSON object.
+template <class R>
+struct FieldTraits<R, std::enable_if_t<std::is_class_v<R> && requires { &R::describe; } &&
+                                       !std::is_base_of_v<Component, R>>> {
+    static Json write(const R& v, const WriteContext& w) {
+        Json out = Json::object();
+        for (const FieldInfo* f : info().fields()) out[f->name] = f->write(&v, w);
+        return out;
+    }
+    static void read(const Json& j, R& v, ReadContext& c) {
+        if (!j.is_object()) c.fail("an object (" + info().name() + ")");
+        for (const auto& [key, value] : j.items()) {
+            const FieldInfo* f = info().field(key);
+            ReadContext::Scope scope(c, key);
+            if (!f || f->read_only) c.fail("a field of " + info().name());
+            f->read(&v, value, c);
+        }
+    }
+
+private:
+    static const TypeInfo& info() {
+        const TypeInfo* t = Registry::instance().find(typeid(R));
+        if (!t) throw std::logic_error("record type not registered");
+        return *t;
+    }
+};
+
+}  // namespace engine
+
+#define ENGINE_DESCRIBED(Type) \
+public:                        \
+    static void describe(::engine::TypeBuilder<Type>& type);
+
+#define ENGINE_REGISTER_COMPONENT(Type, Base)                                               \
+    namespace {                                                                             \
+    [[maybe_unused]] const bool registered_##Type =                                         \
+        ::engine::Registry::instance().register_component<Type, Base>(#Type);               \
+    }                                                                                       \
+    void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
+
+#define ENGINE_REGISTER_RECORD(Type)                                                        \
+    namespace {                                                                             \
+    [[maybe_unused]] const bool registered_##Type =                                         \
+        ::engine::Registry::instance().register_record<Type>(#Type);                        \
+    }                                                                                       \
+    void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
+
+// Names of an enumeration's values for content files; at global scope, next to the enum:
+//   ENGINE_ENUM_NAMES(GunType, {GunType::Normal, "Normal"}, {GunType::Rocket, "Rocket"})
+#define ENGINE_ENUM_NAMES(Enum, ...)                                                        \
+    template <>                                                                             \
+    struct engine::EnumNames<Enum> {                                                        \
+        static constexpr std::pair<Enum, std::string_view> values[] = {__VA_ARGS__};       \
+    }

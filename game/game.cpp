@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace game {
+
+const char* title() { return "Morvath"; }
+
+}  // namespace game

@@ -1,0 +1,157 @@
+// The lifecycle order of components, told by a component that records its callbacks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string name) : name_(std::move(name)) {}
+    void on_create() override { record("create"); }
+    void on_enable() override { record("enable"); }
+    void on_start() override { record("start"); }
+    void on_fixed_update() override { record("fixed"); }
+    void on_update() override { record("update"); }
+    void on_disable() override { record("disable"); }
+    void on_destroy() override { record("destroy"); }
+
+private:
+    void record(const char* what) { g_calls.push_back(name_ + "." + what); }
+    std::string name_;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    std::vector<std::string> take() { return std::exchange(g_calls, {}); }
+    World world;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(LifecycleTest, CreatesAtOnceStartsBeforeFirstFrameAndDestroysAtFrameEnd) {
+    SceneObject& a = world.create_object("a");
+    a.add_component<Recorder>("a");
+    EXPECT_EQ(take(), (Calls{"a.create", "a.enable"}));
+
+    world.time().set_target_frame_rate(50);  // one frame = one physics step
+    world.step();
+    EXPECT_EQ(take(), (Calls{"a.start", "a.fixed", "a.update"}));
+
+    world.destroy(a);
+    EXPECT_TRUE(a.is_alive()) << "deferred to the end of the frame";
+    world.step();
+    EXPECT_EQ(take(), (Calls{"a.fixed", "a.update", "a.disable", "a.destroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedOnFirstActivationOnly) {
+    SceneObject& parent = world.create_object("parent");
+    parent.set_active(false);
+    SceneObject& child = world.create_object("child", &parent.transform());
+    child.add_component<Recorder>("c");
+    world.step();
+    EXPECT_TRUE(take().empty()) << "nothing runs under an inactive parent";
+
+    parent.set_active(true);
+    EXPECT_EQ(take(), (Calls{"c.create", "c.enable"}));
+    parent.set_active(false);
+    parent.set_active(true);
+    EXPECT_EQ(take(), (Calls{"c.disable", "c.enable"})) << "created once only";
+
+    child.set_active(false);
+    parent.set_active(false);
+    parent.set_active(true);
+    EXPECT_EQ(take(), (Calls{"c.disable"})) << "the child's own flag keeps it off";
+}
+
+TEST_F(LifecycleTest, LoadBatchCreatesEverythingBeforeAnyStart) {
+    {
+        World::LoadBatch batch(world);
+        world.create_object("x").add_component<Recorder>("x");
+        world.create_object("y").add_component<Recorder>("y");
+        EXPECT_TRUE(g_calls.empty());
+    }
+    EXPECT_EQ(take(), (Calls{"x.create", "x.enable", "y.create", "y.enable"}));
+    world.time().set_target_frame_rate(1000);  // no physics step this frame
+    world.step();
+    EXPECT_EQ(take(), (Calls{"x.start", "y.start", "x.update", "y.update"}));
+}
+
+class Spawner : public Component {
+public:
+    void on_update() override {
+        if (spawned_) return;
+        spawned_ = true;
+        world().create_object("late").add_component<Recorder>("late");
+        world().destroy(object());
+    }
+    bool spawned_ = false;
+};
+
+TEST_F(LifecycleTest, AdditionsDuringAFrameRunFromTheNextFrame) {
+    world.time().set_target_frame_rate(1000);
+    world.create_object("spawner").add_component<Spawner>();
+    world.step();  // spawner starts and updates; "late" is created mid-frame
+    EXPECT_EQ(take(), (Calls{"late.create", "late.enable"}));
+    world.step();
+    EXPECT_EQ(take(), (Calls{"late.start", "late.update"}));
+    EXPECT_EQ(world.find_object("spawner"), nullptr);
+}
+
+TEST_F(LifecycleTest, DisabledComponentStartsWhenFirstEnabled) {
+    world.time().set_target_frame_rate(1000);
+    SceneObject& o = world.create_object("o");
+    auto& r = o.add_component<Recorder>("r");
+    r.set_enabled(false);
+    world.step();
+    EXPECT_EQ(take(), (Calls{"r.create", "r.enable", "r.disable"}));
+    r.set_enabled(true);
+    world.step();
+    EXPECT_EQ(take(), (Calls{"r.enable", "r.start", "r.update"}));
+}
+
+TEST(RefTest, ReadsEmptyAfterDestroyAndComparesEqualToEmpty) {
+    World world;
+    SceneObject& o = world.create_object("o");
+    auto& r = o.add_component<Recorder>("r");
+    Ref<Recorder> ref(r);
+    Ref<SceneObject> object_ref(o);
+    Ref<Transform> transform_ref(o.transform());
+    EXPECT_TRUE(ref);
+    EXPECT_FALSE(ref == nullptr);
+    world.destroy(o);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+    world.step();
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_TRUE(ref == Ref<Recorder>());
+    EXPECT_FALSE(object_ref);
+    EXPECT_FALSE(transform_ref);
+
+    SceneObject& now = world.create_object("now");
+    Ref<SceneObject> now_ref(now);
+    world.destroy_immediate(now);
+    EXPECT_FALSE(now_ref);
+}
+
+TEST(WorldTest, NewSceneKeepsPersistentRootsOnly) {
+    World world;
+    SceneObject& keep = world.create_object("keep");
+    keep.set_persistent(true);
+    world.create_object("child", &keep.transform());
+    Ref<SceneObject> gone(world.create_object("gone"));
+    world.begin_new_scene();
+    EXPECT_FALSE(gone);
+    EXPECT_NE(world.find_object("keep/child"), nullptr);
+    EXPECT_EQ(world.roots().size(), 1u);
+}
+
+}  // namespace
