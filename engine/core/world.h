@@ -125,6 +125,12 @@ public:
         subsystems_.push_back({std::type_index(typeid(T)), std::move(s)});
         return ref;
     }
+    // The subsystem of type T, added (default-constructed) on first use.
+    template <class T>
+    T& ensure_subsystem() {
+        if (T* s = subsystem<T>()) return *s;
+        return add_subsystem<T>();
+    }
     template <class T>
     T* subsystem() const {
         for (const auto& s : subsystems_)
