@@ -16,6 +16,13 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// A half-line: from `origin` along the unit vector `direction`.
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+    Vec3 point_at(float distance) const { return origin + direction * distance; }
+};
+
 // An angle in degrees brought into [0, 360).
 float normalize_degrees(float degrees);
 
