@@ -1,11 +1,17 @@
 #include "engine/core/scene_object.h"
 
+#include <atomic>
+
 #include "engine/core/world.h"
 
 namespace engine {
+namespace {
+std::atomic<int> next_instance_id{1};
+}  // namespace
 
 SceneObject::SceneObject(World& world, std::string name, int scene)
-    : world_(world), transform_(*this), name_(std::move(name)), scene_(scene) {}
+    : world_(world), transform_(*this), name_(std::move(name)), scene_(scene),
+      instance_id_(next_instance_id++) {}
 
 SceneObject::~SceneObject() { transform_.destroyed(); }
 

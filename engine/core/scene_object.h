@@ -40,6 +40,8 @@ public:
     // The scene it was loaded into (the world's scene counter at the time).
     int scene() const { return scene_; }
     bool is_destroy_pending() const { return destroy_pending_; }
+    // A number no other object of this run of the process has, for maps keyed by object.
+    int instance_id() const { return instance_id_; }
 
     // Adds a component. On an active object it is created (and enabled) at once.
     template <class T, class... Args>
@@ -112,6 +114,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     int scene_ = 0;
+    int instance_id_ = 0;
     bool active_self_ = true;
     bool persistent_ = false;
     bool destroy_pending_ = false;

@@ -120,7 +120,8 @@ void World::start_running(Component& component) {
 
 void World::stop_running(Component& component) {
     component.running_ = false;
-    for (auto& s : subsystems_) s.system->component_stopped(component);
+    for (std::size_t s = 0; s < subsystems_.size(); ++s)
+        subsystems_[s].system->component_stopped(component);
     component.on_disable();
 }
 
@@ -183,7 +184,8 @@ void World::destroy_component_now(Component& component) {
     if (component.running_) stop_running(component);
     if (component.created_) {
         component.on_destroy();
-        for (auto& s : subsystems_) s.system->component_destroyed(component);
+        for (std::size_t s = 0; s < subsystems_.size(); ++s)
+            subsystems_[s].system->component_destroyed(component);
         if (component.live_index_ < live_.size() && live_[component.live_index_] == &component)
             live_[component.live_index_] = nullptr;
     }
@@ -260,20 +262,22 @@ void World::run_updates() {
 }
 
 void World::step() {
+    // Index loops over the subsystems: a hook may add one (a component it creates may need one).
     const int steps = time_.begin_frame(clock_->advance(time_.target_frame_rate()));
     run_pending_starts();
-    for (auto& s : subsystems_) s.system->begin_frame(*this);
+    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->begin_frame(*this);
     for (int i = 0; i < steps; ++i) {
         time_.set_in_fixed_step(true);
         run_fixed_updates();
-        for (auto& s : subsystems_) s.system->physics_step(*this);
+        for (std::size_t s = 0; s < subsystems_.size(); ++s)
+            subsystems_[s].system->physics_step(*this);
         time_.set_in_fixed_step(false);
     }
     run_updates();
-    for (auto& s : subsystems_) s.system->after_update(*this);
-    for (auto& s : subsystems_) s.system->render(*this);
+    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->after_update(*this);
+    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->render(*this);
     flush_destroys();
-    for (auto& s : subsystems_) s.system->end_frame(*this);
+    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->end_frame(*this);
 }
 
 void World::step_frames(int frames) {

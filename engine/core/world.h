@@ -77,7 +77,7 @@ public:
     template <class T>
     T* find_first() const {
         for (const auto& object : objects_)
-            if (!object->destroy_pending_ && object->active_in_hierarchy())
+            if (object->is_alive() && !object->destroy_pending_ && object->active_in_hierarchy())
                 if (T* c = object->template get_component<T>()) return c;
         return nullptr;
     }
@@ -85,7 +85,8 @@ public:
     std::vector<T*> find_all(bool include_inactive = false) const {
         std::vector<T*> out;
         for (const auto& object : objects_)
-            if (!object->destroy_pending_ && (include_inactive || object->active_in_hierarchy()))
+            if (object->is_alive() && !object->destroy_pending_ &&
+                (include_inactive || object->active_in_hierarchy()))
                 for (T* c : object->template get_components<T>()) out.push_back(c);
         return out;
     }

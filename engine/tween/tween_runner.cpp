@@ -1,0 +1,111 @@
+#include "engine/tween/tween_runner.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+// Frame times are floats summed into doubles: 60 frames of 1/60 s must complete 1 s.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
+Tween TweenRunner::add(const TweenTarget& target, std::unique_ptr<detail::TweenBody> body,
+                       float duration, std::int64_t current_frame) {
+    auto state = std::make_shared<detail::TweenState>();
+    state->body = std::move(body);
+    state->target = &target.trackable();
+    state->target_liveness = target.trackable().liveness();
+    state->duration = duration > 0.0f ? duration : 0.0f;
+    state->created_frame = current_frame;
+    tweens_.push_back(state);
+    return Tween(state);
+}
+
+void TweenRunner::update(World& world) {
+    const Time& time = world.time();
+    const std::int64_t frame = time.frame_count();
+    // Tweens made during this walk (by callbacks) wait for the next frame.
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        detail::TweenState& state = *tweens_[i];
+        if (state.finished || state.paused || state.created_frame >= frame) continue;
+        if (!state.target_alive()) {
+            state.finished = true;
+            continue;
+        }
+        const float seconds = state.real_time ? time.unscaled_delta_time() : time.delta_time();
+        advance(state, static_cast<double>(seconds) * state.time_scale);
+    }
+    std::erase_if(tweens_, [](const auto& state) { return state->finished; });
+}
+
+void TweenRunner::advance(detail::TweenState& state, double seconds) {
+    if (state.delay_left > 0.0) {
+        state.delay_left -= seconds;
+        if (state.delay_left > kEpsilon) return;
+        seconds = std::max(0.0, -state.delay_left);  // the rest of the frame goes to the tween
+        state.delay_left = 0.0;
+    }
+    if (!state.started) {
+        state.started = true;
+        if (state.body) state.body->begin();
+    }
+    state.elapsed += seconds;
+    while (state.elapsed + kEpsilon >= state.duration) {
+        const bool last_loop = state.loops >= 0 && ++state.loops_done >= state.loops;
+        // An endless loop of no length holds its end value.
+        if (last_loop || state.duration <= kEpsilon) {
+            if (state.body) state.body->apply(1.0f);
+            if (last_loop) finish(state);
+            return;
+        }
+        state.elapsed -= state.duration;
+    }
+    if (state.body)
+        state.body->apply(
+            evaluate_ease(state.ease, static_cast<float>(state.elapsed / state.duration)));
+}
+
+void TweenRunner::finish(detail::TweenState& state) {
+    state.finished = true;
+    // Taken out first, so that a kill from inside the callback finds nothing left to run.
+    if (auto callback = std::exchange(state.on_complete, nullptr)) callback();
+}
+
+void TweenRunner::kill(detail::TweenState& state, bool complete) {
+    if (state.finished) return;
+    if (!complete || !state.target_alive()) {
+        state.finished = true;
+        return;
+    }
+    if (state.body) {
+        if (!state.started) {
+            state.started = true;
+            state.body->begin();
+        }
+        state.body->apply(1.0f);
+    }
+    finish(state);
+}
+
+int TweenRunner::kill_all(const Trackable& target, bool complete) {
+    int killed = 0;
+    // By index: completion callbacks may add tweens.
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        detail::TweenState& state = *tweens_[i];
+        if (state.finished || state.target != &target || !state.target_alive()) continue;
+        kill(state, complete);
+        ++killed;
+    }
+    return killed;
+}
+
+std::size_t TweenRunner::active_count() const {
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(),
+                      [](const auto& s) { return !s->finished && s->target_alive(); }));
+}
+
+}  // namespace engine

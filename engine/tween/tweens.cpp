@@ -1,0 +1,191 @@
+#include "engine/tween/tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/sequence/timeline.h"
+#include "engine/tween/catmull_rom_path.h"
+
+namespace engine {
+
+namespace detail {
+Tween start_tween(const TweenTarget& target, std::unique_ptr<TweenBody> body, float duration) {
+    World& world = target.world();
+    return world.ensure_subsystem<Timeline>().tweens().add(target, std::move(body), duration,
+                                                           world.time().frame_count());
+}
+}  // namespace detail
+
+namespace {
+
+class RotateByBody final : public detail::TweenBody {
+  public:
+    RotateByBody(Transform& transform, const Vec3& axis, float degrees)
+        : transform_(transform), axis_(glm::normalize(axis)), radians_(glm::radians(degrees)) {}
+    void begin() override { from_ = transform_.local_rotation(); }
+    void apply(float progress) override {
+        transform_.set_local_rotation(from_ * glm::angleAxis(radians_ * progress, axis_));
+    }
+
+  private:
+    Transform& transform_;
+    Vec3 axis_;
+    float radians_;
+    Quat from_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class ShakeBody final : public detail::TweenBody {
+  public:
+    // The shake's stops, as offsets from the start; after the last it returns to the start.
+    ShakeBody(Transform& transform, std::vector<Vec3> offsets, bool snapping)
+        : transform_(transform), offsets_(std::move(offsets)), snapping_(snapping) {}
+    void begin() override { start_ = transform_.local_position(); }
+    void apply(float progress) override {
+        const std::size_t legs = offsets_.size() + 1;
+        const float at = std::clamp(progress, 0.0f, 1.0f) * static_cast<float>(legs);
+        const std::size_t leg = std::min(static_cast<std::size_t>(at), legs - 1);
+        const Vec3 from = leg == 0 ? Vec3(0.0f) : offsets_[leg - 1];
+        const Vec3 to = leg + 1 == legs ? Vec3(0.0f) : offsets_[leg];
+        Vec3 position = start_ + from + (to - from) * (at - static_cast<float>(leg));
+        if (snapping_) position = glm::round(position);
+        transform_.set_local_position(position);
+    }
+
+  private:
+    Transform& transform_;
+    std::vector<Vec3> offsets_;
+    bool snapping_;
+    Vec3 start_{0.0f};
+};
+
+class PathBody final : public detail::TweenBody {
+  public:
+    PathBody(Transform& transform, CatmullRomPath path)
+        : transform_(transform), path_(std::move(path)) {}
+    void apply(float progress) override { transform_.set_position(path_.point_at(progress)); }
+
+  private:
+    Transform& transform_;
+    CatmullRomPath path_;
+};
+
+Vec3 random_direction(Random& random) {
+    const float z = random.range(-1.0f, 1.0f);
+    const float angle = random.range(0.0f, 2.0f * std::numbers::pi_v<float>);
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(angle), r * std::sin(angle), z};
+}
+
+// Each stop lies opposite the previous one, turned from there by up to `randomness` degrees.
+std::vector<Vec3> shake_offsets(Random& random, int count, const Vec3& strength, float randomness,
+                                bool fade_out) {
+    std::vector<Vec3> offsets;
+    offsets.reserve(count);
+    Vec3 direction = random_direction(random);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            Vec3 axis = glm::cross(direction, random_direction(random));
+            if (glm::length(axis) < 1e-4f) axis = glm::cross(direction, Vec3(0.0f, 1.0f, 0.0f));
+            if (glm::length(axis) < 1e-4f) axis = Vec3(1.0f, 0.0f, 0.0f);
+            const float turn = glm::radians(random.range(-randomness, randomness));
+            direction = glm::angleAxis(turn, glm::normalize(axis)) * -direction;
+        }
+        const float fade =
+            fade_out ? static_cast<float>(count - i) / static_cast<float>(count + 1) : 1.0f;
+        offsets.push_back(direction * strength * fade);
+    }
+    return offsets;
+}
+
+Tween start_path(Transform& transform, const std::vector<Vec3>& waypoints, int resolution,
+                 float duration, float speed) {
+    std::vector<Vec3> points;
+    points.reserve(waypoints.size() + 1);
+    points.push_back(transform.position());
+    for (const Vec3& p : waypoints)
+        if (glm::length(p - points.back()) > 1e-6f) points.push_back(p);
+    CatmullRomPath path(std::move(points), resolution);
+    if (speed > 0.0f) duration = path.length() / speed;
+    return detail::start_tween(transform, std::make_unique<PathBody>(transform, std::move(path)),
+                               duration);
+}
+
+// Getters and setters of a transform's own values, for the value tweens.
+template <class T, class Get, class Set>
+Tween tween_transform(Transform& transform, Get get, Set set, const T& to, float duration) {
+    return tween_value<T>(
+        transform, [&transform, get] { return (transform.*get)(); },
+        [&transform, set](const T& v) { (transform.*set)(v); }, to, duration);
+}
+
+}  // namespace
+
+Tween tween_position(Transform& transform, const Vec3& to, float duration) {
+    return tween_transform(transform, &Transform::position, &Transform::set_position, to, duration);
+}
+
+Tween tween_local_position(Transform& transform, const Vec3& to, float duration) {
+    return tween_transform(transform, &Transform::local_position, &Transform::set_local_position,
+                           to, duration);
+}
+
+Tween tween_local_scale(Transform& transform, const Vec3& to, float duration) {
+    return tween_transform(transform, &Transform::local_scale, &Transform::set_local_scale, to,
+                           duration);
+}
+
+Tween tween_rotation(Transform& transform, const Vec3& euler_degrees, float duration) {
+    return tween_transform(transform, &Transform::rotation, &Transform::set_rotation,
+                           quat_from_euler(euler_degrees), duration);
+}
+
+Tween tween_local_rotation(Transform& transform, const Vec3& euler_degrees, float duration) {
+    return tween_transform(transform, &Transform::local_rotation, &Transform::set_local_rotation,
+                           quat_from_euler(euler_degrees), duration);
+}
+
+Tween tween_rotate_by(Transform& transform, const Vec3& local_axis, float degrees, float duration) {
+    return detail::start_tween(
+        transform, std::make_unique<RotateByBody>(transform, local_axis, degrees), duration);
+}
+
+Tween shake_local_position(Transform& transform, float duration, const Vec3& strength, int vibrato,
+                           float randomness, bool snapping, bool fade_out) {
+    // At least one stop away from the start, however short the shake.
+    const int stops = std::max(1, static_cast<int>(std::lround(vibrato * duration)) - 1);
+    auto offsets =
+        shake_offsets(transform.object().world().random(), stops, strength, randomness, fade_out);
+    return detail::start_tween(transform,
+                               std::make_unique<ShakeBody>(transform, std::move(offsets), snapping),
+                               duration)
+        .set_ease(Ease::Linear);
+}
+
+Tween tween_path(Transform& transform, const std::vector<Vec3>& waypoints, float duration,
+                 int resolution) {
+    return start_path(transform, waypoints, resolution, duration, 0.0f);
+}
+
+Tween tween_path_at_speed(Transform& transform, const std::vector<Vec3>& waypoints, float speed,
+                          int resolution) {
+    if (!(speed > 0.0f)) {
+        log::error("A path move needs a positive speed (object '" + transform.object().name() +
+                   "').");
+        return {};
+    }
+    return start_path(transform, waypoints, resolution, 0.0f, speed);
+}
+
+Tween delay_call(TweenTarget owner, float seconds, std::function<void()> call) {
+    return detail::start_tween(owner, nullptr, seconds).on_complete(std::move(call));
+}
+
+int kill_tweens(TweenTarget target, bool complete) {
+    Timeline* timeline = target.world().subsystem<Timeline>();
+    return timeline ? timeline->tweens().kill_all(target.trackable(), complete) : 0;
+}
+
+}  // namespace engine
