@@ -1,0 +1,127 @@
+#pragma once
+// Input: touches, the primary pointer and keys, as seen by one frame.
+//
+// Input sources (the headless runner, tests, the desktop front end) queue events with the
+// queue_* functions; the next frame's begin_frame applies them in order. Positions are in
+// screen pixels, origin at the bottom left.
+//
+// Per frame:
+//   - touches that ended or were cancelled last frame are gone; the others become stationary
+//   - queued events apply in order. An event that would overwrite a change already made this
+//     frame to the same touch, button or key (a release of something pressed this frame, a
+//     move of a touch that began this frame ...) waits, with every event after it, for the
+//     next frame, so that each press and release is seen for at least one frame. Moves of a
+//     touch already moved this frame merge into one.
+//   - the primary pointer (button 0) follows mouse events, and also the touch that began
+//     while it was up, until that touch ends.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int id = 0;
+    Vec2 position{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Where the primary pointer's state last came from.
+enum class PointerSource { None, Mouse, Touch };
+
+class Input final : public Subsystem {
+  public:
+    // The world's input, added on first use.
+    static Input& of(World& world) { return world.ensure_subsystem<Input>(); }
+
+    // ---- input source interface: events for the next frame ----
+    void queue_touch_begin(int id, Vec2 position);
+    void queue_touch_move(int id, Vec2 position);
+    void queue_touch_end(int id, Vec2 position);
+    void queue_touch_cancel(int id);
+    void queue_pointer_down(Vec2 position);
+    void queue_pointer_up(Vec2 position);
+    void queue_pointer_move(Vec2 position);
+    void queue_key_down(std::string name);
+    void queue_key_up(std::string name);
+
+    // ---- this frame's state ----
+    // Touches in index order (the order they began).
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    const Touch* find_touch(int id) const;
+
+    Vec2 pointer_position() const { return pointer_position_; }
+    bool pointer_held() const { return pointer_held_; }
+    bool pointer_went_down() const { return pointer_down_frame_ == frame_; }
+    bool pointer_went_up() const { return pointer_up_frame_ == frame_; }
+    PointerSource pointer_source() const { return pointer_source_; }
+
+    // Keys by name ("space", "w", "escape" ...).
+    bool key_held(std::string_view name) const;
+    bool key_went_down(std::string_view name) const;
+    bool key_went_up(std::string_view name) const;
+
+    // Applies the queued events for the world's current frame; later calls in the same frame
+    // do nothing, so whichever frame hook runs first brings the state up to date.
+    void update(World& world);
+    void begin_frame(World& world) override { update(world); }
+
+  private:
+    enum class EventKind {
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        TouchCancel,
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        KeyDown,
+        KeyUp
+    };
+    struct QueuedEvent {
+        EventKind kind;
+        int id = 0;
+        Vec2 position{0.0f};
+        std::string key;
+    };
+    struct Key {
+        std::string name;
+        bool held = false;
+        std::int64_t down_frame = -1;
+        std::int64_t up_frame = -1;
+    };
+    enum class Applied { Done, Wait };
+
+    void start_frame();
+    Applied apply(const QueuedEvent& event);
+    Applied apply_touch(const QueuedEvent& event);
+    Applied apply_pointer(const QueuedEvent& event);
+    Applied apply_key(const QueuedEvent& event);
+    Touch* touch_by_id(int id);
+    Key& key_entry(const std::string& name);
+    const Key* find_key(std::string_view name) const;
+    void press_pointer(Vec2 position, PointerSource source);
+    void release_pointer(Vec2 position);
+
+    std::deque<QueuedEvent> queue_;
+    std::vector<Touch> touches_;
+    std::vector<Key> keys_;
+    std::int64_t frame_ = -1;  // the world frame this state belongs to
+    Vec2 pointer_position_{0.0f};
+    bool pointer_held_ = false;
+    std::int64_t pointer_down_frame_ = -2;
+    std::int64_t pointer_up_frame_ = -2;
+    PointerSource pointer_source_ = PointerSource::None;
+    std::optional<int> primary_touch_;  // the touch driving the pointer
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Graphic: the base of everything a canvas draws (images, texts). Only graphics that are
+// raycast targets catch pointers; a maskable graphic is clipped by the RectMasks above it.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Graphic : public Component {
+  public:
+    Color color;
+    bool raycast_target = true;
+    bool maskable = true;
+
+    // The RectTransform on the same object, or nullptr.
+    RectTransform* rect_transform() const;
+
+    ENGINE_DESCRIBED(Graphic)
+
+  protected:
+    Graphic() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_handler.h"
+
+namespace engine {
+
+UiSystem& UiSystem::of(World& world) {
+    // Input first, so that its frame hook runs before the routing.
+    Input::of(world);
+    UiSystem& ui = world.ensure_subsystem<UiSystem>();
+    ui.world_ = &world;
+    return ui;
+}
+
+void UiSystem::add_canvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), Ref<Canvas>(canvas)) == canvases_.end())
+        canvases_.emplace_back(canvas);
+}
+
+void UiSystem::remove_canvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return c == &canvas || !c; });
+}
+
+void UiSystem::build_draw_list(std::vector<UiDrawItem>& out) {
+    out.clear();
+    sorted_.clear();
+    for (const Ref<Canvas>& c : canvases_)
+        if (c && !c->is_nested()) sorted_.push_back(c.get());
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sort_order < b->sort_order;
+    });
+    for (const Canvas* c : sorted_) c->append_draw_list(out);
+}
+
+Graphic* UiSystem::hit(const std::vector<UiDrawItem>& items, Vec2 p) {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        Graphic* g = it->graphic.get();
+        // A handler called earlier this frame may have hidden or switched off what is listed.
+        if (!g || !g->raycast_target || !it->rect.contains(p) ||
+            (it->clipped && !it->clip.contains(p)))
+            continue;
+        if (g->is_active_and_enabled()) return g;
+    }
+    return nullptr;
+}
+
+Graphic* UiSystem::raycast(Vec2 screen_point) {
+    build_draw_list(query_items_);
+    return hit(query_items_, screen_point);
+}
+
+bool UiSystem::is_touch_over_interface(int touch_id) {
+    const Input* input = world_ ? world_->subsystem<Input>() : nullptr;
+    const Touch* touch = input ? input->find_touch(touch_id) : nullptr;
+    return touch && is_over_interface(touch->position);
+}
+
+PointerHandler* UiSystem::handler_at(Vec2 screen_point) const {
+    Graphic* g = hit(routing_items_, screen_point);
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+        for (const auto& component : t->object().components())
+            if (auto* h = dynamic_cast<PointerHandler*>(component.get());
+                h && h->is_active_and_enabled())
+                return h;
+    return nullptr;
+}
+
+UiSystem::PointerState& UiSystem::state_for(int id) {
+    for (PointerState& s : pointers_)
+        if (s.id == id) return s;
+    PointerState& s = pointers_.emplace_back();
+    s.id = id;
+    return s;
+}
+
+namespace {
+// The handler behind a Ref if it may still be notified.
+PointerHandler* reachable(const Ref<PointerHandler>& ref) {
+    PointerHandler* h = ref.get();
+    return h && h->is_active_and_enabled() ? h : nullptr;
+}
+}  // namespace
+
+void UiSystem::route(const PointerSample& sample) {
+    PointerState& state = state_for(sample.id);
+    state.seen = true;
+    const Ref<PointerHandler> over = handler_at(sample.position);
+    PointerEvent event{sample.id, sample.position, state.press_position};
+
+    if (state.hovered != over) {
+        if (PointerHandler* h = reachable(state.hovered)) h->on_pointer_leave(event);
+        state.hovered = over;
+        if (PointerHandler* h = reachable(over)) h->on_pointer_enter(event);
+    }
+    if (sample.pressed_now) {
+        state.pressed = over;
+        state.press_position = event.press_position = sample.position;
+        if (PointerHandler* h = reachable(over)) h->on_pointer_down(event);
+    } else if (sample.position != state.last_position) {
+        if (PointerHandler* h = reachable(state.pressed)) h->on_pointer_drag(event);
+    }
+    if (sample.released_now) {
+        const Ref<PointerHandler> pressed = state.pressed;
+        state.pressed = nullptr;
+        if (PointerHandler* h = reachable(pressed)) {
+            h->on_pointer_up(event);
+            if (!sample.cancelled && pressed == over && reachable(pressed))
+                h->on_pointer_click(event);
+        }
+    }
+    state.last_position = sample.position;
+    if (sample.lifted) {
+        if (PointerHandler* h = reachable(state.hovered)) h->on_pointer_leave(event);
+        state.hovered = nullptr;
+        state.seen = false;  // forgotten below
+    }
+}
+
+void UiSystem::begin_frame(World& world) {
+    world_ = &world;
+    Input* input = world.subsystem<Input>();
+    if (!input) return;
+    input->update(world);
+    build_draw_list(routing_items_);
+
+    for (PointerState& s : pointers_) s.seen = false;
+    for (const Touch& touch : input->touches()) {
+        const bool finished =
+            touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled;
+        route({touch.id, touch.position, touch.phase == TouchPhase::Began, finished,
+               touch.phase == TouchPhase::Cancelled, finished});
+    }
+    if (input->pointer_source() == PointerSource::Mouse)
+        route({kMousePointer, input->pointer_position(), input->pointer_went_down(),
+               input->pointer_went_up(), false, false});
+    std::erase_if(pointers_, [](const PointerState& s) { return !s.seen; });
+}
+
+bool is_over_interface(World& world, Vec2 screen_point) {
+    return UiSystem::of(world).is_over_interface(screen_point);
+}
+
+bool is_touch_over_interface(World& world, int touch_id) {
+    return UiSystem::of(world).is_touch_over_interface(touch_id);
+}
+
+}  // namespace engine
