@@ -1,0 +1,772 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/triangle_mesh.h"
+
+namespace engine {
+namespace {
+
+constexpr float kGravity = -9.81f;
+constexpr float kMinimumMass = 1e-4f;
+
+// Broadphase groups. Moving bodies meet every solid; fixed solids (colliders without a body,
+// kinematic bodies) meet only moving bodies. Triggers meet nothing in the simulation: they
+// are tested on their own after each step.
+constexpr int kMovingGroup = 1;
+constexpr int kFixedGroup = 2;
+constexpr int kTriggerGroup = 4;
+
+btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat to_quat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+struct Entry;
+struct Slot;
+
+// Where the user pointer of a Bullet object leads.
+struct Handle {
+    Entry* entry = nullptr;
+    Slot* slot = nullptr;  // null for a body: its solids are Entry::children
+};
+
+// A running collider and what Bullet makes of it.
+struct Slot {
+    Collider* collider = nullptr;
+    Entry* entry = nullptr;
+    std::uint64_t order = 0;  // when it started running: the order of its trigger reports
+
+    // The fields the Bullet shape was built from.
+    ColliderShape shape;
+    Vec3 center{0.0f};
+    bool trigger = false;
+    float friction = 0.0f;
+
+    std::vector<btScalar> mesh_vertices;
+    std::vector<int> mesh_indices;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh_arrays;
+    std::unique_ptr<btCollisionShape> bt_shape;    // null when the shape is unusable
+    std::unique_ptr<btCollisionObject> bt_object;  // unless it is a solid part of a body
+    Handle handle;
+
+    bool built_from_current_fields() const {
+        return shape == collider->shape() && center == collider->center &&
+               trigger == collider->is_trigger && friction == collider->friction;
+    }
+};
+
+struct BodySettings {
+    float mass = 1.0f;
+    bool kinematic = false;
+    bool gravity = true;
+    bool freeze_rotation = false;
+    bool operator==(const BodySettings&) const = default;
+};
+
+BodySettings settings_of(const RigidBody& body) {
+    return {body.mass, body.is_kinematic, body.use_gravity, body.freeze_rotation};
+}
+
+struct Motion {
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
+};
+
+// Everything physical about one scene object.
+struct Entry {
+    SceneObject* object = nullptr;
+    RigidBody* body = nullptr;
+    std::vector<std::unique_ptr<Slot>> slots;  // in the order they started
+
+    BodySettings settings;
+    std::unique_ptr<btCompoundShape> compound;  // unless the body is one shape at its centre
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<Slot*> children;  // the solids of the body, by compound child index
+    Handle handle;
+    Vec3 force{0.0f};
+
+    // The transform as last read or written.
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+
+    bool moving() const { return rigid && !settings.kinematic; }
+    // The solid a query reported on the body, by the compound's child index.
+    const Slot* child(int index) const {
+        if (children.size() == 1) return children.front();
+        return index >= 0 && index < static_cast<int>(children.size()) ? children[index] : nullptr;
+    }
+    // A solid making up the body; everything else has a Bullet object of its own.
+    bool part_of_body(const Slot& slot) const {
+        if (!body || slot.trigger) return false;
+        // A kinematic body's triangles stay a fixed shape that follows the transform.
+        return !settings.kinematic || !std::holds_alternative<MeshShape>(slot.shape);
+    }
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // lower order first
+using ColliderPair = std::pair<Collider*, Collider*>;     // in key order
+
+const Handle* handle_of(const btCollisionObject* object) {
+    return static_cast<const Handle*>(object->getUserPointer());
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<std::unique_ptr<Entry>> entries;  // in the order objects joined
+    std::unordered_map<const SceneObject*, Entry*> by_object;
+    std::unordered_map<const Collider*, Slot*> by_collider;
+    std::unordered_map<std::uint64_t, Slot*> by_order;
+    std::uint64_t next_order = 1;
+    // Trigger pairs reported entered and not yet left.
+    std::map<PairKey, ColliderPair> touching;
+
+    Impl() {
+        world.setGravity(btVector3(0, kGravity, 0));
+        world.getPairCache()->setOverlapFilterCallback(&body_filter);
+    }
+    ~Impl() {
+        for (auto& entry : entries) remove_from_world(*entry);
+    }
+
+    Entry* find(const SceneObject& object) const {
+        const auto it = by_object.find(&object);
+        return it == by_object.end() ? nullptr : it->second;
+    }
+
+    // The entry of the body that `entry`'s colliders belong to: its own, or the nearest one
+    // above it.
+    const Entry* body_entry(const Entry& entry) const {
+        if (entry.body) return &entry;
+        for (const Transform* t = entry.object->transform().parent(); t; t = t->parent())
+            if (const Entry* above = find(t->object()); above && above->body) return above;
+        return nullptr;
+    }
+
+    // Never the same object, nor two colliders of one body.
+    bool may_pair(const Entry& a, const Entry& b) const {
+        if (&a == &b) return false;
+        const Entry* body = body_entry(a);
+        return !body || body != body_entry(b);
+    }
+
+    // Keeps a body clear of the fixed colliders on its own descendants.
+    struct BodyFilter : btOverlapFilterCallback {
+        explicit BodyFilter(const Impl& impl) : impl(impl) {}
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+                !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+                return false;
+            const Handle* first =
+                handle_of(static_cast<const btCollisionObject*>(a->m_clientObject));
+            const Handle* second =
+                handle_of(static_cast<const btCollisionObject*>(b->m_clientObject));
+            return !first || !second || impl.may_pair(*first->entry, *second->entry);
+        }
+        const Impl& impl;
+    };
+    BodyFilter body_filter{*this};
+
+    Entry& entry_for(SceneObject& object) {
+        if (Entry* entry = find(object)) return *entry;
+        auto entry = std::make_unique<Entry>();
+        entry->object = &object;
+        by_object[&object] = entry.get();
+        entries.push_back(std::move(entry));
+        return *entries.back();
+    }
+
+    // Rebuilds, or forgets an object with nothing physical left.
+    void rebuild_or_drop(Entry& entry, const Motion& motion) {
+        if (entry.body || !entry.slots.empty()) {
+            build(entry, motion);
+            return;
+        }
+        by_object.erase(entry.object);
+        std::erase_if(entries, [&](const std::unique_ptr<Entry>& e) { return e.get() == &entry; });
+    }
+
+    Motion motion_of(const Entry& entry) const {
+        if (!entry.moving()) return {};
+        return {entry.rigid->getLinearVelocity(), entry.rigid->getAngularVelocity()};
+    }
+
+    void rebuild(Entry& entry) {
+        const Motion motion = motion_of(entry);
+        remove_from_world(entry);
+        build(entry, motion);
+    }
+
+    void remove_from_world(Entry& entry) {
+        // The body refers to the compound, the compound to the slots' shapes.
+        if (entry.rigid) world.removeRigidBody(entry.rigid.get());
+        entry.rigid.reset();
+        entry.compound.reset();
+        entry.children.clear();
+        for (auto& slot : entry.slots) {
+            if (slot->bt_object) world.removeCollisionObject(slot->bt_object.get());
+            slot->bt_object.reset();
+            slot->bt_shape.reset();
+            slot->mesh_arrays.reset();
+            slot->mesh_vertices.clear();
+            slot->mesh_indices.clear();
+        }
+    }
+
+    void build(Entry& entry, const Motion& motion) {
+        const Transform& t = entry.object->transform();
+        entry.position = t.position();
+        entry.rotation = t.rotation();
+        entry.scale = t.lossy_scale();
+        if (entry.body) entry.settings = settings_of(*entry.body);
+        for (auto& slot : entry.slots) {
+            Slot& s = *slot;
+            s.shape = s.collider->shape();
+            s.center = s.collider->center;
+            s.trigger = s.collider->is_trigger;
+            s.friction = s.collider->friction;
+            s.entry = &entry;
+            s.handle = {&entry, &s};
+            build_shape(s, entry.scale, entry.part_of_body(s));
+        }
+        if (entry.body) build_body(entry, motion);
+        for (auto& slot : entry.slots) {
+            Slot& s = *slot;
+            if (!s.bt_shape || entry.part_of_body(s)) continue;
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(s.bt_shape.get());
+            object->setWorldTransform(placement(entry, s));
+            object->setFriction(s.friction);
+            object->setUserPointer(&s.handle);
+            if (s.trigger) {
+                object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                world.addCollisionObject(object.get(), kTriggerGroup, 0);
+            } else {
+                object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+                world.addCollisionObject(object.get(), kFixedGroup, kMovingGroup);
+            }
+            s.bt_object = std::move(object);
+        }
+    }
+
+    // `convex` for a part of a body: only a kinematic body's triangles stay hollow.
+    void build_shape(Slot& slot, const Vec3& signed_scale, bool convex) {
+        const Vec3 scale = glm::abs(signed_scale);
+        std::visit(
+            [&](const auto& shape) {
+                using S = std::decay_t<decltype(shape)>;
+                if constexpr (std::is_same_v<S, BoxShape>) {
+                    slot.bt_shape =
+                        std::make_unique<btBoxShape>(to_bt(glm::abs(shape.size) * scale * 0.5f));
+                } else if constexpr (std::is_same_v<S, SphereShape>) {
+                    const float radius =
+                        std::abs(shape.radius) * std::max({scale.x, scale.y, scale.z});
+                    slot.bt_shape = std::make_unique<btSphereShape>(radius);
+                } else if constexpr (std::is_same_v<S, CapsuleShape>) {
+                    const int axis = shape.axis;
+                    const float radius = std::abs(shape.radius) *
+                                         std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+                    const float cylinder =
+                        std::max(0.0f, std::abs(shape.height) * scale[axis] - 2.0f * radius);
+                    if (axis == 0)
+                        slot.bt_shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+                    else if (axis == 2)
+                        slot.bt_shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+                    else
+                        slot.bt_shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+                } else {
+                    build_mesh(slot, shape, signed_scale, convex);
+                }
+            },
+            slot.shape);
+    }
+
+    void build_mesh(Slot& slot, const MeshShape& shape, const Vec3& scale, bool convex) {
+        if (!shape.mesh || shape.mesh->empty()) return;
+        const TriangleMesh& mesh = *shape.mesh;
+        slot.mesh_vertices.reserve(mesh.vertices.size() * 3);
+        for (const Vec3& v : mesh.vertices) {
+            const Vec3 scaled = v * scale;
+            slot.mesh_vertices.insert(slot.mesh_vertices.end(), {scaled.x, scaled.y, scaled.z});
+        }
+        const int vertex_count = static_cast<int>(mesh.vertices.size());
+        if (convex) {
+            slot.bt_shape = std::make_unique<btConvexHullShape>(slot.mesh_vertices.data(),
+                                                                vertex_count, 3 * sizeof(btScalar));
+            slot.mesh_vertices.clear();
+            return;
+        }
+        slot.mesh_indices.assign(mesh.indices.begin(), mesh.indices.end());
+        slot.mesh_arrays = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(mesh.triangle_count()), slot.mesh_indices.data(), 3 * sizeof(int),
+            vertex_count, slot.mesh_vertices.data(), 3 * sizeof(btScalar));
+        slot.bt_shape = std::make_unique<btBvhTriangleMeshShape>(slot.mesh_arrays.get(), true);
+    }
+
+    void build_body(Entry& entry, const Motion& motion) {
+        const BodySettings& s = entry.settings;
+        for (auto& slot : entry.slots)
+            if (slot->bt_shape && entry.part_of_body(*slot)) entry.children.push_back(slot.get());
+        btCollisionShape* shape = nullptr;
+        if (entry.children.size() == 1 && entry.children.front()->center == Vec3(0.0f)) {
+            shape = entry.children.front()->bt_shape.get();  // cheaper to collide than a compound
+        } else {
+            entry.compound = std::make_unique<btCompoundShape>();
+            for (Slot* child : entry.children) {
+                const btTransform local(btQuaternion::getIdentity(),
+                                        to_bt(child->center * entry.scale));
+                entry.compound->addChildShape(local, child->bt_shape.get());
+            }
+            shape = entry.compound.get();
+        }
+        if (!s.kinematic && s.mass < kMinimumMass)
+            log::warning(fmt::format("RigidBody on \"{}\": mass {} is taken as {}",
+                                     entry.object->name(), s.mass, kMinimumMass));
+        const float mass = s.kinematic ? 0.0f : std::max(s.mass, kMinimumMass);
+        btVector3 inertia(0, 0, 0);
+        if (!s.kinematic) {
+            // A body without solids still needs some inertia; that of a ball of diameter 1.
+            if (entry.children.empty())
+                inertia = btVector3(1, 1, 1) * (0.1f * mass);
+            else
+                shape->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = btTransform(to_bt(entry.rotation), to_bt(entry.position));
+        // Bullet has one friction per body: that of its first solid.
+        info.m_friction = entry.children.empty() ? 0.0f : entry.children.front()->friction;
+        auto rigid = std::make_unique<btRigidBody>(info);
+        // Sleeping bodies would miss transforms moved under them and triggers moved onto them.
+        rigid->setActivationState(DISABLE_DEACTIVATION);
+        if (s.kinematic)
+            rigid->setCollisionFlags(rigid->getCollisionFlags() |
+                                     btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (!s.gravity) rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (s.freeze_rotation) rigid->setAngularFactor(0);
+        entry.handle = {&entry, nullptr};
+        rigid->setUserPointer(&entry.handle);
+        const int mask = entry.children.empty() ? 0
+                         : s.kinematic          ? kMovingGroup
+                                                : kMovingGroup | kFixedGroup;
+        world.addRigidBody(rigid.get(), s.kinematic ? kFixedGroup : kMovingGroup, mask);
+        if (!s.kinematic) {
+            rigid->setLinearVelocity(motion.linear);
+            rigid->setAngularVelocity(s.freeze_rotation ? btVector3(0, 0, 0) : motion.angular);
+        }
+        entry.rigid = std::move(rigid);
+    }
+
+    static btTransform placement(const Entry& entry, const Slot& slot) {
+        return btTransform(to_bt(entry.rotation), to_bt(entry.position)) *
+               btTransform(btQuaternion::getIdentity(), to_bt(slot.center * entry.scale));
+    }
+
+    bool fields_changed(const Entry& entry) const {
+        if (entry.body && settings_of(*entry.body) != entry.settings) return true;
+        return std::ranges::any_of(entry.slots,
+                                   [](const auto& s) { return !s->built_from_current_fields(); });
+    }
+
+    // Brings Bullet's pose of the entry to its transform's, if that moved.
+    void follow_transform(Entry& entry) {
+        const Transform& t = entry.object->transform();
+        if (t.lossy_scale() != entry.scale) {
+            rebuild(entry);
+            return;
+        }
+        const Vec3 position = t.position();
+        const Quat rotation = t.rotation();
+        if (position == entry.position && rotation == entry.rotation) return;
+        entry.position = position;
+        entry.rotation = rotation;
+        if (entry.rigid) {
+            const btTransform pose(to_bt(rotation), to_bt(position));
+            entry.rigid->setWorldTransform(pose);
+            // A kinematic body takes its velocity from the move; a moving one is teleported.
+            if (entry.moving()) entry.rigid->setInterpolationWorldTransform(pose);
+        }
+        place_own_objects(entry);
+    }
+
+    // Puts the entry's colliders that are not parts of its body where the entry is.
+    void place_own_objects(Entry& entry) {
+        for (auto& slot : entry.slots)
+            if (slot->bt_object) slot->bt_object->setWorldTransform(placement(entry, *slot));
+    }
+
+    void write_transform(Entry& entry, float dt) {
+        btRigidBody& rigid = *entry.rigid;
+        const float drag = std::max(0.0f, entry.body->drag);
+        if (drag > 0.0f) rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + drag * dt));
+        const btTransform& pose = rigid.getWorldTransform();
+        Transform& t = entry.object->transform();
+        t.set_position(to_vec(pose.getOrigin()));
+        if (!entry.settings.freeze_rotation) t.set_rotation(to_quat(pose.getRotation()));
+        entry.position = t.position();
+        entry.rotation = t.rotation();
+        place_own_objects(entry);  // its triggers
+    }
+
+    void step(float dt) {
+        // A rebuild keeps the entry list as it is: only stopping components remove entries.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& entry = *entries[i];
+            if (fields_changed(entry))
+                rebuild(entry);
+            else
+                follow_transform(entry);
+            if (entry.moving()) {
+                entry.rigid->applyCentralForce(to_bt(entry.force));
+                entry.force = Vec3(0.0f);
+            }
+        }
+        world.stepSimulation(dt, 0);
+        for (auto& entry : entries)
+            if (entry->moving()) write_transform(*entry, dt);
+        // Colliders carried by the bodies just moved (or by their children) follow.
+        for (auto& entry : entries) follow_transform(*entry);
+        world.updateAabbs();
+    }
+
+    // Every trigger pair touching now.
+    std::map<PairKey, ColliderPair> find_touching() {
+        std::map<PairKey, ColliderPair> found;
+        for (const auto& entry : entries)
+            for (const auto& slot : entry->slots)
+                if (slot->trigger && slot->bt_object) find_touching(*slot, found);
+        return found;
+    }
+
+    void find_touching(const Slot& trigger, std::map<PairKey, ColliderPair>& found) {
+        btCollisionObject& object = *trigger.bt_object;
+        const btCollisionShape& shape = *object.getCollisionShape();
+        btVector3 lo, hi;
+        shape.getAabb(object.getWorldTransform(), lo, hi);
+        Candidates candidates(*this, trigger);
+        broadphase.aabbTest(lo, hi, candidates);
+        for (const Handle* other : candidates.found) {
+            if (other->slot && shape.isConvex() && other->slot->bt_shape->isConvex()) {
+                const btCollisionObject& o = *other->slot->bt_object;
+                if (convex_overlap(shape, object.getWorldTransform(), *o.getCollisionShape(),
+                                   o.getWorldTransform()))
+                    add_pair(found, trigger, *other->slot);
+            } else if (!other->slot && shape.isConvex()) {
+                // A body's solids, all convex.
+                const Entry& body = *other->entry;
+                const btTransform& pose = body.rigid->getWorldTransform();
+                for (std::size_t i = 0; i < body.children.size(); ++i) {
+                    const btTransform part =
+                        body.compound ? pose * body.compound->getChildTransform(static_cast<int>(i))
+                                      : pose;
+                    if (convex_overlap(shape, object.getWorldTransform(),
+                                       *body.children[i]->bt_shape, part))
+                        add_pair(found, trigger, *body.children[i]);
+                }
+            } else {
+                // Triangles: Bullet's contact test.
+                btCollisionObject* o =
+                    other->slot ? other->slot->bt_object.get() : other->entry->rigid.get();
+                PairContacts contacts(trigger, found);
+                world.contactPairTest(&object, o, contacts);
+            }
+        }
+    }
+
+    static bool convex_overlap(const btCollisionShape& a, const btTransform& at,
+                               const btCollisionShape& b, const btTransform& bt) {
+        const auto& ca = static_cast<const btConvexShape&>(a);
+        const auto& cb = static_cast<const btConvexShape&>(b);
+        // Distance measures between the shapes' cores, inside their margins.
+        btGjkEpaSolver2::sResults result;
+        if (!btGjkEpaSolver2::Distance(&ca, at, &cb, bt, bt.getOrigin() - at.getOrigin(), result))
+            return true;  // the cores overlap
+        return result.distance <= ca.getMargin() + cb.getMargin();
+    }
+
+    static void add_pair(std::map<PairKey, ColliderPair>& found, const Slot& trigger,
+                         const Slot& other) {
+        if (trigger.order < other.order)
+            found.emplace(PairKey{trigger.order, other.order},
+                          ColliderPair{trigger.collider, other.collider});
+        else
+            found.emplace(PairKey{other.order, trigger.order},
+                          ColliderPair{other.collider, trigger.collider});
+    }
+
+    // The objects a trigger may pair with whose bounds it touches.
+    struct Candidates : btBroadphaseAabbCallback {
+        Candidates(const Impl& impl, const Slot& trigger) : impl(impl), trigger(trigger) {}
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            const Handle* other =
+                handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!other || !impl.may_pair(*trigger.entry, *other->entry)) return true;
+            if (!other->slot && other->entry->children.empty()) return true;  // no solids
+            // One of the two must belong to a body; a body's own solids do.
+            if (!other->slot || impl.body_entry(*trigger.entry) || impl.body_entry(*other->entry))
+                found.push_back(other);
+            return true;
+        }
+
+        const Impl& impl;
+        const Slot& trigger;
+        std::vector<const Handle*> found;
+    };
+
+    struct PairContacts : btCollisionWorld::ContactResultCallback {
+        PairContacts(const Slot& trigger, std::map<PairKey, ColliderPair>& found)
+            : trigger(trigger), found(found) {}
+
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
+                                 int first_index, const btCollisionObjectWrapper* second, int,
+                                 int second_index) override {
+            if (point.getDistance() > 0) return 0;
+            const bool trigger_first = first->getCollisionObject() == trigger.bt_object.get();
+            const Handle* other = handle_of((trigger_first ? second : first)->getCollisionObject());
+            const Slot* slot =
+                other->slot ? other->slot
+                            : other->entry->child(trigger_first ? second_index : first_index);
+            if (slot) add_pair(found, trigger, *slot);
+            return 0;
+        }
+
+        const Slot& trigger;
+        std::map<PairKey, ColliderPair>& found;
+    };
+
+    void report_triggers() {
+        std::map<PairKey, ColliderPair> now = find_touching();
+        std::vector<PairKey> left, entered;
+        for (const auto& [key, pair] : touching)
+            if (!now.contains(key)) left.push_back(key);
+        for (const auto& [key, pair] : now)
+            if (!touching.contains(key)) entered.push_back(key);
+        // The callbacks may stop colliders and so change `touching`: look every pair up again.
+        for (const PairKey& key : left) {
+            const auto it = touching.find(key);
+            if (it == touching.end()) continue;
+            const ColliderPair pair = it->second;
+            touching.erase(it);
+            notify(pair, key, false);
+        }
+        for (const PairKey& key : entered) {
+            if (!by_order.contains(key.first) || !by_order.contains(key.second)) continue;
+            const ColliderPair pair = now.at(key);
+            touching.emplace(key, pair);
+            notify(pair, key, true);
+        }
+    }
+
+    // Tells both objects of a pair, lower order first.
+    void notify(const ColliderPair& pair, const PairKey& key, bool entered) {
+        const Ref<Collider> a(pair.first), b(pair.second);
+        notify_object(a, b, key, entered);
+        notify_object(b, a, key, entered);
+    }
+
+    void notify_object(const Ref<Collider>& self, const Ref<Collider>& other, const PairKey& key,
+                       bool entered) {
+        if (!self || !other) return;
+        std::vector<Ref<Component>> listeners;
+        for (const auto& component : self->object().components())
+            listeners.emplace_back(component.get());
+        for (const Ref<Component>& listener : listeners) {
+            // A callback may have ended the pair, or destroyed the other collider.
+            if (!other || (entered && !touching.contains(key))) return;
+            Component* c = listener.get();
+            if (!c || !c->is_active_and_enabled()) continue;
+            if (entered)
+                c->on_trigger_enter(*other);
+            else
+                c->on_trigger_exit(*other);
+        }
+    }
+
+    std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask,
+                                      bool include_triggers) const {
+        const float length = glm::length(ray.direction);
+        if (!(max_distance > 0.0f) || !(length > 0.0f) || !std::isfinite(length))
+            return std::nullopt;
+        const Vec3 direction = ray.direction / length;
+        float reach = max_distance;
+        if (std::isinf(reach)) {
+            // Just past the farthest corner of everything in the world.
+            btVector3 lo, hi;
+            broadphase.getBroadphaseAabb(lo, hi);
+            const Vec3 far =
+                glm::max(glm::abs(to_vec(lo) - ray.origin), glm::abs(to_vec(hi) - ray.origin));
+            reach = glm::length(far) + 1.0f;
+        }
+        const btVector3 from = to_bt(ray.origin), to = to_bt(ray.origin + direction * reach);
+        RayQuery query(from, to, mask, include_triggers);
+        world.rayTest(from, to, query);
+        if (!query.hasHit()) return std::nullopt;
+        const Handle* handle = handle_of(query.m_collisionObject);
+        const Slot* slot = handle->slot ? handle->slot : handle->entry->child(query.child);
+        if (!slot) return std::nullopt;
+        RaycastHit hit;
+        hit.object = Ref<SceneObject>(handle->entry->object);
+        hit.collider = Ref<Collider>(slot->collider);
+        hit.distance = query.m_closestHitFraction * reach;
+        hit.point = ray.origin + direction * hit.distance;
+        hit.normal = glm::normalize(to_vec(query.m_hitNormalWorld));
+        return hit;
+    }
+
+    struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+        RayQuery(const btVector3& from, const btVector3& to, LayerMask mask, bool include_triggers)
+            : ClosestRayResultCallback(from, to), mask(mask), include_triggers(include_triggers) {}
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const Handle* handle =
+                handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!handle || (handle->slot && handle->slot->trigger && !include_triggers))
+                return false;
+            return mask.contains(handle->entry->object->layer());
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                                 bool normal_in_world) override {
+            // A compound reports which of its children was hit.
+            child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(result, normal_in_world);
+        }
+
+        LayerMask mask;
+        bool include_triggers;
+        int child = -1;
+    };
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return to_vec(impl_->world.getGravity()); }
+void PhysicsWorld::set_gravity(const Vec3& gravity) { impl_->world.setGravity(to_bt(gravity)); }
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, LayerMask mask,
+                                                bool include_triggers) const {
+    return impl_->raycast(ray, max_distance, mask, include_triggers);
+}
+
+void PhysicsWorld::physics_step(World& world) {
+    impl_->step(world.time().fixed_delta_time());
+    impl_->report_triggers();
+}
+
+void PhysicsWorld::collider_started(Collider& collider) {
+    Impl& impl = *impl_;
+    Entry& entry = impl.entry_for(collider.object());
+    auto slot = std::make_unique<Slot>();
+    slot->collider = &collider;
+    slot->order = impl.next_order++;
+    impl.by_collider[&collider] = slot.get();
+    impl.by_order[slot->order] = slot.get();
+    entry.slots.push_back(std::move(slot));
+    impl.rebuild(entry);
+}
+
+void PhysicsWorld::collider_stopped(Collider& collider) {
+    Impl& impl = *impl_;
+    const auto found = impl.by_collider.find(&collider);
+    if (found == impl.by_collider.end()) return;
+    Slot* slot = found->second;
+    Entry& entry = *slot->entry;
+    std::vector<std::pair<PairKey, ColliderPair>> left;
+    for (auto it = impl.touching.begin(); it != impl.touching.end();) {
+        if (it->first.first == slot->order || it->first.second == slot->order) {
+            left.emplace_back(*it);
+            it = impl.touching.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    impl.by_collider.erase(found);
+    impl.by_order.erase(slot->order);
+    const Motion motion = impl.motion_of(entry);
+    impl.remove_from_world(entry);
+    std::erase_if(entry.slots, [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+    impl.rebuild_or_drop(entry, motion);
+    // Reported once the world no longer holds the collider.
+    for (const auto& [key, pair] : left) impl.notify(pair, key, false);
+}
+
+void PhysicsWorld::body_started(RigidBody& body) {
+    Entry& entry = impl_->entry_for(body.object());
+    if (entry.body) {
+        log::warning(fmt::format("\"{}\" has a RigidBody already; another one is ignored",
+                                 body.object().name()));
+        return;
+    }
+    entry.body = &body;
+    impl_->rebuild(entry);
+}
+
+void PhysicsWorld::body_stopped(RigidBody& body) {
+    Entry* entry = impl_->find(body.object());
+    if (!entry || entry->body != &body) return;
+    impl_->remove_from_world(*entry);
+    entry->body = nullptr;
+    entry->force = Vec3(0.0f);
+    impl_->rebuild_or_drop(*entry, {});
+}
+
+RigidBody* PhysicsWorld::body_of(const Collider& collider) const {
+    const auto it = impl_->by_collider.find(&collider);
+    if (it == impl_->by_collider.end()) return nullptr;
+    const Entry* body = impl_->body_entry(*it->second->entry);
+    return body ? body->body : nullptr;
+}
+
+Vec3 PhysicsWorld::velocity(const RigidBody& body) const {
+    const Entry* entry = impl_->find(body.object());
+    if (!entry || entry->body != &body || !entry->rigid) return Vec3(0.0f);
+    return to_vec(entry->rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::set_velocity(const RigidBody& body, const Vec3& velocity) {
+    Entry* entry = impl_->find(body.object());
+    if (entry && entry->body == &body && entry->moving())
+        entry->rigid->setLinearVelocity(to_bt(velocity));
+}
+
+void PhysicsWorld::add_force(const RigidBody& body, const Vec3& force, ForceMode mode) {
+    Entry* entry = impl_->find(body.object());
+    if (!entry || entry->body != &body || !entry->moving()) return;
+    if (mode == ForceMode::Impulse)
+        entry->rigid->applyCentralImpulse(to_bt(force));
+    else
+        entry->force += force;
+}
+
+namespace physics {
+
+std::optional<RaycastHit> raycast(World& world, const Ray& ray, float max_distance, LayerMask mask,
+                                  bool include_triggers) {
+    const PhysicsWorld* physics = world.subsystem<PhysicsWorld>();
+    if (!physics) return std::nullopt;
+    return physics->raycast(ray, max_distance, mask, include_triggers);
+}
+
+}  // namespace physics
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/physics/sphere_collider.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(SphereCollider, Collider) {
+    type.field("radius", &SphereCollider::radius);
+}
+
+}  // namespace engine
