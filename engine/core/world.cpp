@@ -103,6 +103,17 @@ World::LoadBatch::~LoadBatch() {
                 world_.start_running(component);
         }
     }
+    // Components the batch added to objects that existed before it.
+    auto added = std::move(world_.batch_components_);
+    world_.batch_components_.clear();
+    for (Ref<Component>& ref : added) {
+        Component* component = ref.get();
+        if (!component || component->created_ || !component->object().active_in_hierarchy())
+            continue;
+        world_.create_component(*component);
+        if (component->is_alive() && !component->running_ && component->is_active_and_enabled())
+            world_.start_running(*component);
+    }
 }
 
 void World::create_component(Component& component) {
@@ -126,7 +137,10 @@ void World::stop_running(Component& component) {
 }
 
 void World::handle_component_added(Component& component) {
-    if (batch_depth_ > 0) return;
+    if (batch_depth_ > 0) {
+        batch_components_.emplace_back(&component);
+        return;
+    }
     SceneObject& object = component.object();
     if (!object.active_in_hierarchy()) return;
     create_component(component);

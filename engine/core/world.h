@@ -170,6 +170,7 @@ private:
     int current_scene_ = 0;
     int batch_depth_ = 0;
     std::size_t batch_first_object_ = 0;
+    std::vector<Ref<Component>> batch_components_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     // Created components in creation order; destroyed slots are nulled until the frame ends.

@@ -155,3 +155,16 @@ TEST(WorldTest, NewSceneKeepsPersistentRootsOnly) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(LifecycleTest, LoadBatchCreatesComponentsAddedToEarlierObjects) {
+    SceneObject& early = world.create_object("early");
+    {
+        World::LoadBatch batch(world);
+        early.add_component<Recorder>("e");
+        world.create_object("late").add_component<Recorder>("l");
+        EXPECT_TRUE(g_calls.empty());
+    }
+    EXPECT_EQ(take(), (Calls{"l.create", "l.enable", "e.create", "e.enable"}));
+}
+}  // namespace
