@@ -1,0 +1,3 @@
+#pragma once
+// ButtonAttribute: a marker for editor fields; nothing reads it.
+struct ButtonAttribute {};

@@ -1,0 +1,16 @@
+#pragma once
+// EventBehaviour: a component whose marked methods (class_info.h) listen on the event bus
+// while it is active. Derived classes that override on_enable / on_disable call these first.
+#include "engine/core/component.h"
+#include "engine/scene/registry.h"
+
+class EventBehaviour : public engine::Component {
+  public:
+    void on_enable() override;
+    void on_disable() override;
+
+    ENGINE_DESCRIBED(EventBehaviour)
+
+  protected:
+    EventBehaviour() = default;
+};

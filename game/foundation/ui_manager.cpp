@@ -1,0 +1,3 @@
+#include "game/foundation/ui_manager.h"
+
+ENGINE_REGISTER_COMPONENT(UIManager, EventBehaviour) {}

@@ -1,0 +1,5 @@
+#include "game/foundation/ui_manager_dont_destroy_onload.h"
+
+ENGINE_REGISTER_COMPONENT(UIManagerDontDestroyOnload, EventBehaviour) {}
+
+void UIManagerDontDestroyOnload::on_create() { object().set_persistent(true); }
