@@ -5,7 +5,7 @@
 #include <string>
 
 class PrefData {
-public:
+  public:
     PrefData() = delete;
 
     static bool start_game();

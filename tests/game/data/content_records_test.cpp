@@ -40,9 +40,9 @@ TEST(CheckContentTest, ReportsShortListsAndMisplacedGuns) {
     BossData boss{{1}, {1.0f}, {1.0f}};
     const auto problems = CheckContent({train}, {gun}, boss, {});
     const std::vector<std::string> expected = {
-        "train 0 has no oils entry", "gun 0 has index 1", "boss hps shorter than 15 levels",
-        "boss attack_rates shorter than 15 levels", "boss damages shorter than 15 levels",
-        "fewer than 15 levels"};
+        "train 0 has no oils entry",           "gun 0 has index 1",
+        "boss hps shorter than 15 levels",     "boss attack_rates shorter than 15 levels",
+        "boss damages shorter than 15 levels", "fewer than 15 levels"};
     EXPECT_EQ(problems, expected);
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 class PrefDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { previous_ = engine::Store::install(engine::Store::in_memory()); }
     void TearDown() override { engine::Store::install(std::move(previous_)); }
     engine::Store& store() { return engine::Store::current(); }
