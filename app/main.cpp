@@ -1,12 +1,30 @@
-#include <cstdio>
+// morvath: the game's executable. Options are parsed in app/options.cpp; each mode runs from
+// app/runner.h, the window from app/desktop.h.
+#include <iostream>
 
-#include "engine/core/world.h"
-#include "game/game.h"
+#include "app/desktop.h"
+#include "app/options.h"
+#include "app/runner.h"
 
-int main() {
-    engine::World world;
-    world.step_seconds(1.0);
-    std::printf("%s: ran %lld frames headless\n", game::title(),
-                static_cast<long long>(world.time().frame_count()));
-    return 0;
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = app::parse_options(argc, argv, error);
+    if (!options) {
+        std::cerr << "morvath: " << error << "\n"
+                  << "try morvath --help\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    try {
+        app::apply_settings(*options);
+        const bool windowed = !options->headless && !options->frames && !options->seconds &&
+                              !options->dump && !options->script && !options->screenshot;
+        return windowed ? app::run_windowed(*options) : app::run_headless(*options);
+    } catch (const std::exception& e) {
+        std::cerr << "morvath: " << e.what() << "\n";
+        return 3;
+    }
 }

@@ -150,6 +150,9 @@ Registry& Registry::instance() {
 }
 
 TypeInfo& Registry::add(std::string name, std::type_index type, std::type_index base) {
+    // Replacing a type would leave the other's entry dangling: two types may not share a name.
+    if (const auto it = by_name_.find(name); it != by_name_.end() && it->second->type_ != type)
+        throw std::logic_error("two types registered under the name " + name);
     auto info = std::make_unique<TypeInfo>();
     info->name_ = name;
     info->type_ = type;
@@ -172,6 +175,35 @@ const TypeInfo* Registry::find(std::type_index type) const {
 
 const TypeInfo* Registry::type_of(const Component& component) const {
     return find(std::type_index(typeid(component)));
+}
+
+Json write_fields(const TypeInfo& type, const void* self, const WriteContext& w,
+                  bool include_read_only) {
+    Json out = Json::object();
+    for (const FieldInfo* f : type.fields())
+        if (include_read_only || !f->read_only) out[f->name] = f->write(self, w);
+    return out;
+}
+
+void read_fields(const TypeInfo& type, void* self, const Json& fields, ReadContext& c) {
+    if (!fields.is_object()) c.fail("an object of " + type.name() + " fields");
+    for (const auto& [key, value] : fields.items()) {
+        ReadContext::Scope scope(c, key);
+        const FieldInfo* f = type.field(key);
+        if (!f) c.fail("a field of " + type.name());
+        if (f->read_only)
+            c.fail("an authored field of " + type.name() + " (this one is run-time state)");
+        f->read(self, value, c);
+    }
+}
+
+Component* find_component(const SceneObject& object, const TypeInfo& type) {
+    for (const auto& c : object.components()) {
+        if (!c->is_alive() || c->is_destroy_pending()) continue;
+        const TypeInfo* t = Registry::instance().type_of(*c);
+        if (t && t->is_a(type)) return c.get();
+    }
+    return nullptr;
 }
 
 std::vector<const TypeInfo*> Registry::types() const {

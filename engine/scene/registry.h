@@ -180,8 +180,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                     return;
                 }
         } else if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
-            return;
+            for (const auto& [value, name] : EnumNames<E>::values)
+                if (static_cast<long long>(value) == j.get<long long>()) {
+                    v = value;
+                    return;
+                }
         }
         std::string expected = "one of";
         for (const auto& entry : EnumNames<E>::values) expected += " " + std::string(entry.second);
@@ -205,6 +208,12 @@ struct FieldTraits<std::vector<T>> {
             ReadContext::Scope scope(c, std::to_string(i));
             FieldTraits<T>::read(j[i], v[i], c);
         }
+    }
+    // A list of references: scripts follow one element.
+    static Target follow_element(const std::vector<T>& v, std::size_t index)
+        requires requires(const T& t) { FieldTraits<T>::follow(t); }
+    {
+        return index < v.size() ? FieldTraits<T>::follow(v[index]) : Target{};
     }
 };
 
@@ -248,7 +257,8 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             }
             T* component = o->get_component<T>();
             if (!component)
-                throw ContentError(file, where, "an object with the referenced component type");
+                throw ContentError(file, where,
+                                   "expected an object with the referenced component type");
             v = Ref<T>(component);
         });
     }
@@ -265,6 +275,8 @@ struct FieldInfo {
     std::function<Json(const void* self, const WriteContext&)> write;
     std::function<void(void* self, const Json&, ReadContext&)> read;  // empty when read-only
     std::function<Target(const void* self)> follow;                   // empty for plain values
+    // For lists of references: where element `index` leads (empty for other fields).
+    std::function<Target(const void* self, std::size_t index)> follow_element;
 };
 
 // An argument of a bound operation: none, a plain value, or a reference.
@@ -277,6 +289,8 @@ struct OperationInfo {
     ArgumentKind argument = ArgumentKind::None;
     // Calls it on `self` with `argument`, which the caller has checked against the kind.
     std::function<void(Component& self, const Argument& argument)> call;
+    // For a component argument: the component of the parameter's type on an object, or nullptr.
+    std::function<Component*(const SceneObject& object)> component_argument;
 };
 
 class TypeInfo {
@@ -284,6 +298,7 @@ public:
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     bool is_component() const { return static_cast<bool>(create_component_); }
+    bool is_record() const { return static_cast<bool>(create_record_); }
     // The registered base, or nullptr.
     const TypeInfo* base() const;
     bool is_a(const TypeInfo& other) const;
@@ -293,7 +308,10 @@ public:
     const FieldInfo* field(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;
 
+    // nullptr for an abstract component type.
     std::unique_ptr<Component> create_component() const { return create_component_(); }
+    // A default-made plain record, owned by the pointer.
+    std::shared_ptr<void> create_record() const { return create_record_(); }
 
 private:
     template <class T>
@@ -306,6 +324,7 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<OperationInfo> operations_;
     std::function<std::unique_ptr<Component>()> create_component_;
+    std::function<std::shared_ptr<void>()> create_record_;
 };
 
 namespace detail {
@@ -389,17 +408,24 @@ public:
         info_.operations_.push_back({std::move(name), ArgumentKind::None,
                                      [method](Component& self, const Argument&) {
                                          (static_cast<T&>(self).*method)();
-                                     }});
+                                     },
+                                     nullptr});
         return *this;
     }
     template <class Owner, class A>
     TypeBuilder& operation(std::string name, void (Owner::*method)(A)) {
         using Plain = std::remove_cvref_t<A>;
-        info_.operations_.push_back({std::move(name), detail::ArgumentOf<Plain>::kind,
-                                     [method](Component& self, const Argument& a) {
-                                         (static_cast<T&>(self).*method)(
-                                             detail::ArgumentOf<Plain>::get(a));
-                                     }});
+        OperationInfo op{std::move(name), detail::ArgumentOf<Plain>::kind,
+                         [method](Component& self, const Argument& a) {
+                             (static_cast<T&>(self).*method)(detail::ArgumentOf<Plain>::get(a));
+                         },
+                         nullptr};
+        if constexpr (detail::ArgumentOf<Plain>::kind == ArgumentKind::Component) {
+            op.component_argument = [](const SceneObject& object) -> Component* {
+                return object.get_component<std::remove_pointer_t<Plain>>();
+            };
+        }
+        info_.operations_.push_back(std::move(op));
         return *this;
     }
 
@@ -414,6 +440,12 @@ private:
         if constexpr (requires(const V& v) { FieldTraits<V>::follow(v); }) {
             f.follow = [member](const void* self) {
                 return FieldTraits<V>::follow(static_cast<const T*>(self)->*member);
+            };
+        }
+        if constexpr (requires(const V& v) { FieldTraits<V>::follow_element(v, 0); }) {
+            f.follow_element = [member](const void* self, std::size_t index) {
+                return FieldTraits<V>::follow_element(static_cast<const T*>(self)->*member,
+                                                      index);
             };
         }
         return f;
@@ -441,6 +473,7 @@ public:
     template <class T>
     bool register_record(std::string name) {
         TypeInfo& info = add(std::move(name), typeid(T), typeid(void));
+        info.create_record_ = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
         TypeBuilder<T> builder(info);
         T::describe(builder);
         return true;
@@ -459,24 +492,23 @@ private:
     std::map<std::type_index, TypeInfo*> by_type_;
 };
 
+// Every field of a described value as one JSON object, read-only ones too when asked.
+Json write_fields(const TypeInfo& type, const void* self, const WriteContext& w,
+                  bool include_read_only);
+// Sets the authored fields named in a JSON object; an unknown or read-only one is an error.
+// `self` points at the described type itself.
+void read_fields(const TypeInfo& type, void* self, const Json& fields, ReadContext& c);
+// The first component on an object whose registered type is `type` or derives from it.
+Component* find_component(const SceneObject& object, const TypeInfo& type);
+
 // A registered plain record held by value: its fields are written as a JSON object.
 template <class R>
 struct FieldTraits<R, std::enable_if_t<std::is_class_v<R> && requires { &R::describe; } &&
                                        !std::is_base_of_v<Component, R>>> {
     static Json write(const R& v, const WriteContext& w) {
-        Json out = Json::object();
-        for (const FieldInfo* f : info().fields()) out[f->name] = f->write(&v, w);
-        return out;
+        return write_fields(info(), &v, w, false);
     }
-    static void read(const Json& j, R& v, ReadContext& c) {
-        if (!j.is_object()) c.fail("an object (" + info().name() + ")");
-        for (const auto& [key, value] : j.items()) {
-            const FieldInfo* f = info().field(key);
-            ReadContext::Scope scope(c, key);
-            if (!f || f->read_only) c.fail("a field of " + info().name());
-            f->read(&v, value, c);
-        }
-    }
+    static void read(const Json& j, R& v, ReadContext& c) { read_fields(info(), &v, j, c); }
 
 private:
     static const TypeInfo& info() {

@@ -1,0 +1,102 @@
+#include "app/runner.h"
+
+#include <csignal>
+#include <iostream>
+
+#include "app/desktop.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/device.h"
+#include "engine/scene/field_path.h"
+#include "engine/scene/scene_dump.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/script.h"
+#include "engine/store/store.h"
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void on_interrupt(int) { g_interrupted = 1; }
+
+// With --screenshot: the last frame as a PNG; false (said why) when it cannot be made.
+bool screenshot(const Options& o, engine::World& world) {
+    std::string error;
+    if (save_screenshot(world, *o.screenshot, error)) return true;
+    std::cerr << "morvath: --screenshot: " << error << "\n";
+    return false;
+}
+
+}  // namespace
+
+void load_start_scene(engine::SceneManager& scenes, const std::string& scene) {
+    const bool by_index =
+        !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    if (by_index && scene.size() < 10)
+        scenes.load_now(std::stoi(scene));
+    else
+        scenes.load_now(scene);
+}
+
+void apply_settings(const Options& o) {
+    if (o.release) engine::log::set_enabled(false);
+    if (o.content_dir) engine::Content::set_default_root(*o.content_dir);
+    engine::Device& device = engine::Device::current();
+    device.network_reachable = !o.offline;
+    if (o.language) device.language = *o.language;
+    if (o.time_zone_hours) device.time_zone_hours = *o.time_zone_hours;
+    // A script keeps progress in memory unless told where, so that its `store clear` cannot
+    // touch the player's own progress.
+    if (o.data_dir)
+        engine::Store::install(engine::Store::open(*o.data_dir));
+    else if (!o.script)
+        engine::Store::install(engine::Store::open(engine::Store::default_directory()));
+}
+
+int run_headless(const Options& o) {
+    engine::World world(std::make_unique<engine::VirtualClock>(), o.seed);
+    engine::SceneManager& scenes = engine::SceneManager::of(world);
+    if (o.screenshot) world.set_screen_size(o.width, o.height);
+    try {
+        if (o.script) {
+            if (o.scene) load_start_scene(scenes, *o.scene);
+            engine::ScriptRunner runner(world, std::cout, std::cerr);
+            const int status = runner.run_file(*o.script);
+            return o.screenshot && !screenshot(o, world) ? 3 : status;
+        }
+        load_start_scene(scenes, o.scene.value_or("0"));
+        if (o.frames) {
+            world.step_frames(*o.frames);
+        } else if (o.seconds) {
+            world.step_seconds(*o.seconds);
+        } else if (o.screenshot) {
+            world.step();
+        } else if (!o.dump) {
+            std::signal(SIGINT, on_interrupt);
+            std::signal(SIGTERM, on_interrupt);
+            while (!g_interrupted) world.step();
+        }
+        if (o.screenshot && !screenshot(o, world)) return 3;
+        world.application_quit();
+        if (o.dump) {
+            if (o.dump_path.empty()) {
+                std::cout << engine::dump_world(world).dump(2) << "\n";
+            } else if (const engine::SceneObject* object =
+                           engine::find_object_path(world, o.dump_path)) {
+                std::cout << engine::dump_object(*object).dump(2) << "\n";
+            } else {
+                std::cerr << "morvath: --dump: no object " << o.dump_path << "\n";
+                return 2;
+            }
+        }
+        std::cerr << "morvath: ran " << world.time().frame_count() << " frames headless, scene "
+                  << scenes.active_scene_name() << "\n";
+        return 0;
+    } catch (const engine::ContentError& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// Running the game from the command line.
+#include <string>
+
+#include "app/options.h"
+#include "engine/scene/scene_manager.h"
+
+namespace app {
+
+// Applies the options every mode shares: content folder, log switch, device overrides and
+// the saved-progress store.
+void apply_settings(const Options& options);
+
+// Loads the scene to start with: a build index, or a name.
+void load_start_scene(engine::SceneManager& scenes, const std::string& scene);
+
+// Runs headless on the virtual clock (or a script, with --script), then saves a screenshot
+// when asked. The exit status: 0, 1 for a failed script expectation, 2 for a content error or
+// malformed script, 3 when the screenshot cannot be made.
+int run_headless(const Options& options);
+
+}  // namespace app

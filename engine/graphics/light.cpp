@@ -1,0 +1,13 @@
+#include "engine/graphics/light.h"
+
+#include "engine/core/transform.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Light, Component) {
+    type.field("color", &Light::color).field("intensity", &Light::intensity);
+}
+
+Vec3 Light::direction() const { return transform().forward(); }
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Light: a directional light shining along its object's forward axis.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+class Light : public Component {
+  public:
+    Color color;
+    float intensity = 1.0f;
+
+    // The direction the light travels (its object's forward axis).
+    Vec3 direction() const;
+
+    ENGINE_DESCRIBED(Light)
+};
+
+}  // namespace engine

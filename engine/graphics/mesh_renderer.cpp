@@ -1,0 +1,11 @@
+#include "engine/graphics/mesh_renderer.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(MeshRenderer, Component) {
+    type.field("shape", &MeshRenderer::shape)
+        .field("size", &MeshRenderer::size)
+        .field("color", &MeshRenderer::color);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Device settings that the command line and scripts override: network reachability, the
+// system language and the time zone. The device services read them; unset ones fall back to
+// what the machine says. Vibration requests are recorded, for tests and scripts.
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct Device {
+    bool network_reachable = true;
+    std::optional<std::string> language;   // a language code, "en", "vi", ...
+    std::optional<float> time_zone_hours;  // offset from UTC
+    // The last vibration asked for, in milliseconds (0: none yet); there is no motor here.
+    int last_vibration_ms = 0;
+
+    void vibrate(int milliseconds) { last_vibration_ms = milliseconds; }
+
+    // The settings of this process.
+    static Device& current();
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#pragma once
+// The one include of the OpenGL API inside the renderer.
+#include <GL/glew.h>

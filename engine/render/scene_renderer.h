@@ -1,0 +1,60 @@
+#pragma once
+// Draws the 3D scene as the current camera sees it: mesh renderers lit by the directional
+// lights, opaque ones first, then translucent ones from the farthest to the nearest, then the
+// effects (particles, lines).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/effect_renderer.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/static_mesh.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class World;
+
+class SceneRenderer {
+  public:
+    // Up to this many directional lights light a frame; further ones are left out.
+    static constexpr int kMaxLights = 4;
+
+    // nullptr, with the reason in `error`, when a shader does not build.
+    static std::unique_ptr<SceneRenderer> create(GlslDialect dialect, std::string& error);
+
+    // Clears the bound framebuffer of `width` x `height` pixels to the camera's colour and
+    // draws; without a camera it clears to black.
+    void draw(const World& world, int width, int height);
+
+  private:
+    struct DrawItem {
+        const StaticMesh* mesh;
+        Mat4 model;
+        glm::mat3 normal_matrix;
+        bool mirrored;  // a negative scale turns the winding of its faces around
+        Vec4 color;
+        float depth;  // along the camera's forward axis, for sorting translucent items
+    };
+
+    SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> effects);
+    void collect(const World& world, const Camera& camera);
+    void add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color);
+    void set_lights(const World& world);
+    void draw_items(const std::vector<DrawItem>& items, const Mat4& view_projection);
+
+    ShaderProgram lit_;
+    std::unique_ptr<EffectRenderer> effects_;
+    StaticMesh box_;
+    StaticMesh sphere_;
+    StaticMesh cylinder_;
+    StaticMesh plane_;
+    std::vector<DrawItem> opaque_;
+    std::vector<DrawItem> translucent_;
+    Vec3 camera_position_{0.0f};
+    Vec3 camera_forward_{0.0f, 0.0f, 1.0f};
+};
+
+}  // namespace engine

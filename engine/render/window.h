@@ -1,0 +1,70 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, and its events in
+// engine terms (positions in drawable pixels, origin at the bottom left; key names in lower
+// case, "w", "space", "escape").
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Morvath";
+    int width = 540;
+    int height = 960;
+    bool visible = true;
+    bool vsync = true;
+};
+
+struct WindowEvent {
+    enum class Kind {
+        Quit,
+        Resized,
+        Minimized,
+        Restored,
+        MouseDown,  // left button
+        MouseUp,
+        MouseMove,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        KeyDown,  // not repeated while held
+        KeyUp,
+    };
+    Kind kind = Kind::Quit;
+    Vec2 position{0.0f};
+    std::int64_t finger = 0;
+    std::string key;
+};
+
+class Window {
+  public:
+    // nullptr, with the reason in `error`, when there is no display or no usable OpenGL.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Size of the drawing surface in pixels (larger than the window's on a high-density one).
+    int drawable_width() const;
+    int drawable_height() const;
+
+    // The next pending event; false when there is none.
+    bool poll(WindowEvent& event);
+    void swap();
+
+  private:
+    Window(SDL_Window* window, void* context);
+    bool translate(const ::SDL_Event& in, WindowEvent& out) const;
+    Vec2 window_to_pixels(float x, float y) const;
+
+    SDL_Window* window_;
+    void* context_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// SceneLoader: builds scene objects from scene files and templates (the format is in
+// content/README.md). Each tree is made inside a World::LoadBatch, so that on_create sees every
+// field and reference already set; a ContentError leaves nothing of the failed tree behind.
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+
+class SceneLoader {
+  public:
+    SceneLoader(World& world, Content& content) : world_(world), content_(content) {}
+
+    // Creates the objects of a scene document, {"objects": [...]}; returns its roots.
+    std::vector<SceneObject*> load_scene(const Json& document, const std::string& file);
+    // Creates one template (a prefab or resource document) under `parent`.
+    SceneObject& load_template(const Json& document, const std::string& file, Transform* parent);
+
+    // Objects may nest this deep in a file, templates included.
+    static constexpr int kMaxDepth = 100;
+
+  private:
+    World& world_;
+    Content& content_;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// SceneManager: loads scenes by build index or name, directly or in the background.
+//
+// A direct load requested during a frame happens at the end of that frame: every object that
+// is not persistent is destroyed, then the new scene's objects are created. A background load
+// advances its progress over frames, holds at 0.9 while its activation is not allowed, and
+// makes the scene appear (as a direct load would) once it is.
+//
+// The scene file is read when the load is requested, so that a missing or malformed file is
+// reported (as a ContentError) while the current scene still stands.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/scene/content.h"
+
+namespace engine {
+
+// A background load.
+class SceneLoadOperation {
+  public:
+    // 0 to 0.9 while loading, 1 once the scene has appeared.
+    float progress() const { return progress_; }
+    bool is_done() const { return done_; }
+    // While false, loading stops at 0.9 and the scene does not appear.
+    bool allow_scene_activation = true;
+
+    int build_index() const { return build_index_; }
+    const std::string& scene_name() const { return name_; }
+
+  private:
+    friend class SceneManager;
+    std::string name_;
+    int build_index_ = -1;
+    std::string file_;
+    Json document_;
+    int frames_ = 0;
+    float progress_ = 0.0f;
+    bool done_ = false;
+};
+
+class SceneManager final : public Subsystem {
+  public:
+    static constexpr float kHeldProgress = 0.9f;
+
+    // The world's scene manager, added on first use.
+    static SceneManager& of(World& world);
+
+    // The content scenes come from; the shared default content unless set.
+    void set_content(std::shared_ptr<Content> content) { content_ = std::move(content); }
+    Content& content();
+
+    // A direct load, at the end of the current frame. Out-of-range indices, unknown names and
+    // unreadable files are ContentErrors, thrown here.
+    void load(int build_index);
+    void load(std::string_view scene);
+    // A direct load at once: start-up, and tests and scripts between frames.
+    void load_now(int build_index);
+    void load_now(std::string_view scene);
+    // A background load; `allow_scene_activation` of the operation holds it at 0.9.
+    std::shared_ptr<SceneLoadOperation> load_async(int build_index);
+    std::shared_ptr<SceneLoadOperation> load_async(std::string_view scene);
+    bool load_pending() const { return direct_ != nullptr || !background_.empty(); }
+
+    // The scene that appeared last: its build index (-1 for one loaded by name outside the
+    // build list, or before any load) and name.
+    int active_build_index() const { return active_build_index_; }
+    const std::string& active_scene_name() const { return active_name_; }
+
+    // Frames a background load takes to reach 0.9.
+    void set_background_load_frames(int frames) { background_frames_ = frames > 0 ? frames : 1; }
+    int background_load_frames() const { return background_frames_; }
+
+    void end_frame(World& world) override;
+
+  private:
+    std::shared_ptr<SceneLoadOperation> request(int build_index);
+    std::shared_ptr<SceneLoadOperation> request(std::string_view scene);
+    void read(SceneLoadOperation& load);
+    void activate(SceneLoadOperation& load);
+
+    World* world_ = nullptr;
+    std::shared_ptr<Content> content_;
+    std::shared_ptr<SceneLoadOperation> direct_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> background_;
+    int background_frames_ = 30;
+    int active_build_index_ = -1;
+    std::string active_name_;
+};
+
+// The content a world's scenes come from: its scene manager's, else the shared default.
+Content& content_of(World& world);
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+// TrainGunShoot1: a train gun that fires pooled bullets from its muzzle.
+#include "engine/scene/registry.h"
+#include "game/train/train_gun_shoot.h"
+
+class TrainGunShoot1 : public TrainGunShoot {
+  public:
+    void Shoot() override;
+
+    ENGINE_DESCRIBED(TrainGunShoot1)
+};

@@ -1,0 +1,3 @@
+// Reading PNG files back in the render tests.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
