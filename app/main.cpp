@@ -5,6 +5,8 @@
 #include "app/desktop.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "engine/scene/content.h"
+#include "game/data/content_tool.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -19,6 +21,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options->update_content) {
+            const auto root = options->content_dir.value_or(engine::Content::default_root());
+            bool ok = false;
+            const bool changed = UpdateGunSummaries(root / "data" / "guns.json", ok);
+            std::cout << (changed ? "updated " : "up to date: ")
+                      << (root / "data" / "guns.json").string() << "\n";
+            return ok ? 0 : 2;
+        }
         app::apply_settings(*options);
         const bool windowed = !options->headless && !options->frames && !options->seconds &&
                               !options->dump && !options->script && !options->screenshot;

@@ -43,6 +43,8 @@ as fast as it can.
                         frame), then draw the last frame into the PNG FILE (needs a
                         display; xvfb-run provides one)
   --size WxH            the window's or screenshot's size in pixels (default 540x960)
+  --update-content      recompute the derived texts of the content records (the guns'
+                        min and max summaries) and rewrite the files that changed
   --help                show this text
 
 Exit status 2 also reports a content error (file, JSON path and what was expected) or a
@@ -66,7 +68,9 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
             error = std::string(arg) + ": expected " + what + ", got \"" + std::string(v) + "\"";
             return std::nullopt;
         };
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--update-content") {
+            o.update_content = true;
+        } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
