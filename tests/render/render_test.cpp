@@ -20,6 +20,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -27,6 +28,8 @@
 #include "engine/ui/shine_effect.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/train/train_battle.h"
+#include "game/train/turn_on_train.h"
 
 using namespace engine;
 
@@ -188,6 +191,28 @@ TEST_F(RenderTest, DemoSceneIsDrawnWhereTheCameraProjectsIt) {
     const Bitmap with_hud = capture();
     EXPECT_FALSE(near_color(at(with_hud, {5, 475}), camera.clear_color));
     EXPECT_GT(count_pixels(with_hud, {{0, 430}, {270, 480}}, is_white), 100);
+}
+
+TEST_F(RenderTest, TheBattleSceneShowsTheChaseUnderItsHud) {
+    SceneManager::of(world).load_now("battle_test");
+    world.step();
+    ASSERT_TRUE(TurnOnTrain::instance && TrainBattle::instance);
+    TurnOnTrain::instance->TurnOn();
+    world.step_seconds(1.0);
+    TrainBattle::instance->StartBattle();
+    world.step_seconds(3.0);
+    const Bitmap image = capture();
+
+    // Not blank: the sky, the ground, the train and the spider give many colours.
+    std::set<int> colours;
+    for (int y = 0; y < image.height; y += 2)
+        for (int x = 0; x < image.width; x += 2) {
+            const std::uint8_t* p = image.pixel(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 200u);
+    // The HUD's top band holds the boss's and the train's numbers as text.
+    EXPECT_GT(count_pixels(image, {{0, 380}, {270, 480}}, is_white), 100);
 }
 
 TEST_F(RenderTest, FacesTowardsTheLightAreBrighter) {
