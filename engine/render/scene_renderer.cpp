@@ -72,8 +72,10 @@ SceneRenderer::SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> 
     : lit_(std::move(lit)),
       effects_(std::move(effects)),
       box_(make_box()),
-      sphere_(make_sphere(32, 20)),
-      cylinder_(make_cylinder(32)),
+      // Coarse enough that a scene of several hundred primitives stays within a 60 Hz frame
+      // on a software renderer; the lighting hides the facets.
+      sphere_(make_sphere(16, 10)),
+      cylinder_(make_cylinder(16)),
       plane_(make_plane()) {}
 
 void SceneRenderer::draw(const World& world, int width, int height) {

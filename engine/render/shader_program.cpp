@@ -37,12 +37,14 @@ ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
+    : id_(std::exchange(other.id_, 0)), locations_(std::exchange(other.locations_, {})) {}
 
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
     if (this != &other) {
         if (id_) glDeleteProgram(id_);
         id_ = std::exchange(other.id_, 0);
+        locations_ = std::exchange(other.locations_, {});
     }
     return *this;
 }
@@ -76,6 +78,14 @@ ShaderProgram ShaderProgram::build(std::string_view vertex_source, std::string_v
     }
     program.id_ = id;
     return program;
+}
+
+GLint ShaderProgram::location(const char* uniform) const {
+    const auto found = locations_.find(std::string_view(uniform));
+    if (found != locations_.end()) return found->second;
+    const GLint at = glGetUniformLocation(id_, uniform);
+    locations_.emplace(uniform, at);
+    return at;
 }
 
 void ShaderProgram::set(const char* uniform, int value) const {

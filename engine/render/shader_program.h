@@ -4,6 +4,7 @@
 // prepended at compile time.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/math.h"
 #include "engine/render/gl.h"
@@ -28,7 +29,9 @@ class ShaderProgram {
 
     explicit operator bool() const { return id_ != 0; }
     void use() const { glUseProgram(id_); }
-    GLint location(const char* uniform) const { return glGetUniformLocation(id_, uniform); }
+    // Looked up once per name: the driver's lookup is a string search, and a frame sets a few
+    // uniforms for every mesh it draws.
+    GLint location(const char* uniform) const;
 
     void set(const char* uniform, int value) const;
     void set(const char* uniform, float value) const;
@@ -41,6 +44,13 @@ class ShaderProgram {
 
   private:
     GLuint id_ = 0;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    mutable std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
 };
 
 }  // namespace engine
