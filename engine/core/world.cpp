@@ -13,9 +13,9 @@ World::World(std::unique_ptr<Clock> clock, std::uint64_t seed)
 }
 
 World::~World() {
-    // Tear down subsystems' view of components first, then the objects.
-    for (auto& object : objects_)
-        if (!object->transform().parent() && object->is_alive()) destroy_now(*object);
+    // Every component hears on_disable and on_destroy while the subsystems still exist; an
+    // object made by one of those callbacks goes without them.
+    for (SceneObject* root : roots()) destroy_now(*root);
     objects_.clear();
     subsystems_.clear();
     if (g_current == this) g_current = nullptr;
