@@ -24,6 +24,7 @@
 #include "game/train/popup_win_train.h"
 #include "game/train/train_control.h"
 #include "tests/game/foundation/foundation_fixture.h"
+#include "tests/support/run_until.h"
 
 namespace train_test {
 
@@ -156,15 +157,9 @@ class BattleTest : public foundation_test::FoundationTest {
                                               [&](const auto& line) { return line.text == text; }));
     }
 
-    // Runs frames until `done` holds: the real seconds that took, or -1 past `limit`.
     template <class Done>
     double seconds_until(Done done, double limit) {
-        const double start = world.time().unscaled_time();
-        while (!done()) {
-            if (world.time().unscaled_time() - start > limit) return -1.0;
-            world.step();
-        }
-        return world.time().unscaled_time() - start;
+        return test_support::seconds_until(world, done, limit);
     }
 
     float speed() const { return follower->follow_speed; }

@@ -13,6 +13,7 @@
 #include "game/train/train_gun_shoot.h"
 #include "tests/game/foundation/foundation_fixture.h"
 #include "tests/game/train/battle_fixture.h"
+#include "tests/support/run_until.h"
 
 using engine::AnimationController;
 using engine::SceneObject;
@@ -120,15 +121,9 @@ class CanvasTrainTest : public foundation_test::FoundationTest {
         return &object.add_component<P>();
     }
 
-    // Runs frames until `done` holds: the real seconds that took, or -1 past `limit`.
     template <class Done>
     double seconds_until(Done done, double limit) {
-        const double start = world.time().unscaled_time();
-        while (!done()) {
-            if (world.time().unscaled_time() - start > limit) return -1.0;
-            world.step();
-        }
-        return world.time().unscaled_time() - start;
+        return test_support::seconds_until(world, done, limit);
     }
 
     void show_hud() {
