@@ -100,7 +100,13 @@ void AdsSdk::load_rewarded_video() {
     const int run = run_;
     later(load_latency_, [this, run] {
         if (run != run_ || showing_ == AdKind::RewardedVideo) return;
-        set_rewarded_available(fill(AdKind::RewardedVideo) != AdFill::NoFill);
+        const bool filled = fill(AdKind::RewardedVideo) != AdFill::NoFill;
+        set_rewarded_available(filled);
+        // Without a fill the SDK keeps trying in the background.
+        if (!filled)
+            later(kRewardedRetrySeconds, [this, run] {
+                if (run == run_) load_rewarded_video();
+            });
     });
 }
 

@@ -12,7 +12,8 @@
 //
 // A shown interstitial or rewarded video is an AdOverlay with a countdown: a rewarded video
 // pays its reward when the countdown ends, and closing it earlier forfeits it. After a
-// showing, the next rewarded video loads by itself; interstitials are loaded on request.
+// showing, the next rewarded video loads by itself (and, without a fill, is looked for again
+// every kRewardedRetrySeconds); interstitials are loaded on request.
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +56,8 @@ class AdsSdk {
     static constexpr int kNoFillCode = 509;
     static constexpr int kShowFailCode = 520;
     static constexpr int kNotInitialisedCode = 508;
+    // A rewarded video without a fill is looked for again this much later.
+    static constexpr double kRewardedRetrySeconds = 2.0;
     // How long each kind of ad stays on screen before it may pay, in real seconds.
     static double show_seconds(AdKind kind);
 

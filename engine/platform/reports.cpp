@@ -44,6 +44,7 @@ void Attribution::send_event(const std::string& name,
 void Attribution::log_ad_revenue(const AdRevenueRecord& record) {
     if (stopped_) return;
     nlohmann::ordered_json line{{"sdk", "revenue"},
+                                {"event", "ad_revenue"},
                                 {"network", record.monetization_network},
                                 {"mediation", record.mediation_network},
                                 {"revenue", record.revenue},

@@ -5,7 +5,7 @@
 //
 //   {"sdk":"attribution","event":"unique_user","values":{"1":"1"}}
 //   {"sdk":"analytics","event":"unique_user","key":"1","value":"1"}
-//   {"sdk":"revenue","network":"...","mediation":"...","revenue":0.01,"currency":"USD","parameters":{...}}
+//   {"sdk":"revenue","event":"ad_revenue","network":"...","mediation":"...","revenue":0.01,"currency":"USD","parameters":{...}}
 #include <filesystem>
 #include <map>
 #include <optional>

@@ -2,6 +2,7 @@
 // application, the ad network's policy and the player's actions on a showing ad, requests
 // through the facade, the application's background and foreground, the push SDK's answers,
 // the device clock, and expectations on what was reported, scheduled and subscribed.
+#include <map>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -80,8 +81,9 @@ void check_comparison(ScriptContext& s, const ScriptArg& op) {
         s.malformed("expected one of == != < <= > >= ~=, got " + op.text);
 }
 
-// `expect event` moves along the report log: each match is looked for after the previous one.
-std::size_t g_event_cursor = 0;
+// `expect event` moves along the report log, per SDK: each match is looked for after the
+// previous match of the same SDK.
+std::map<std::string, std::size_t> g_event_cursor;
 
 bool line_matches(const nlohmann::ordered_json& line, const std::string& sdk,
                   const std::string& name, const ScriptArgs& a) {
@@ -220,37 +222,38 @@ const bool registered = [] {
                  s.malformed("expected a local time \"YYYY-MM-DD HH:MM\", got " + a[0].text);
          }});
 
-    register_script_command("expect event",
-                            {"expect event attribution|analytics|revenue NAME [KEY VALUE]", 2, 4,
-                             [](ScriptContext& s, const ScriptArgs& a) {
-                                 const auto& lines = platform().reports.lines();
-                                 const std::string what =
-                                     a[0].text + " \"" + a[1].text + "\"" +
-                                     (a.size() == 4 ? " " + a[2].text + "=" + a[3].text : "");
-                                 for (std::size_t i = g_event_cursor; i < lines.size(); ++i) {
-                                     if (line_matches(lines[i], a[0].text, a[1].text, a)) {
-                                         g_event_cursor = i + 1;
-                                         s.expect(true, what, "");
-                                         return;
-                                     }
-                                 }
-                                 std::string seen;
-                                 for (std::size_t i = g_event_cursor; i < lines.size(); ++i)
-                                     seen += (seen.empty() ? "" : ", ") + describe_line(lines[i]);
-                                 s.expect(false, what + " after the previous match",
-                                          seen.empty() ? "nothing reported since" : seen);
-                             },
-                             [](ScriptContext& s, const ScriptArgs& a) {
-                                 check_sdk(s, a[0]);
-                                 if (a.size() == 3) s.malformed("a KEY needs its VALUE");
-                             }});
+    register_script_command(
+        "expect event",
+        {"expect event attribution|analytics|revenue NAME [KEY VALUE]", 2, 4,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const auto& lines = platform().reports.lines();
+             const std::string what = a[0].text + " \"" + a[1].text + "\"" +
+                                      (a.size() == 4 ? " " + a[2].text + "=" + a[3].text : "");
+             for (std::size_t i = g_event_cursor[a[0].text]; i < lines.size(); ++i) {
+                 if (line_matches(lines[i], a[0].text, a[1].text, a)) {
+                     g_event_cursor[a[0].text] = i + 1;
+                     s.expect(true, what, "");
+                     return;
+                 }
+             }
+             std::string seen;
+             for (std::size_t i = g_event_cursor[a[0].text]; i < lines.size(); ++i)
+                 if (lines[i].value("sdk", "") == a[0].text)
+                     seen += (seen.empty() ? "" : ", ") + describe_line(lines[i]);
+             s.expect(false, what + " after the previous match",
+                      seen.empty() ? "nothing reported since" : seen);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) {
+             check_sdk(s, a[0]);
+             if (a.size() == 3) s.malformed("a KEY needs its VALUE");
+         }});
     register_script_command(
         "expect events",
         {"expect events attribution|analytics|revenue OP N", 3, 3,
          [](ScriptContext& s, const ScriptArgs& a) {
              const auto& lines = platform().reports.lines();
              long long count = 0;
-             for (std::size_t i = g_event_cursor; i < lines.size(); ++i)
+             for (std::size_t i = g_event_cursor[a[0].text]; i < lines.size(); ++i)
                  count += lines[i].value("sdk", "") == a[0].text ? 1 : 0;
              const long long expected = engine::script_integer(s, a[2]);
              s.expect(engine::compare_values(count, a[1].text, expected),
