@@ -14,7 +14,11 @@ struct Device {
     // The last vibration asked for, in milliseconds (0: none yet); there is no motor here.
     int last_vibration_ms = 0;
 
+    // Set once the game asks to quit; the desktop and headless loops then end.
+    bool quit_requested = false;
+
     void vibrate(int milliseconds) { last_vibration_ms = milliseconds; }
+    void quit() { quit_requested = true; }
 
     // The settings of this process.
     static Device& current();
