@@ -1,7 +1,5 @@
 #include "game/menu/scene_data.h"
 
-#include <cmath>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -24,7 +22,7 @@ engine::Sequence SceneData::Start() {
 }
 
 void SceneData::LoadScene(SceneEnum s) {
-    loading_ = engine::start_sequence(*this, IELoadscene(static_cast<int>(s)));
+    engine::start_sequence(*this, IELoadscene(static_cast<int>(s)));
 }
 
 engine::Sequence SceneData::IELoadscene(int index) {

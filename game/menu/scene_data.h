@@ -35,5 +35,4 @@ class SceneData : public SingletonBehivour<SceneData> {
     engine::Sequence IELoadscene(int index);
 
     std::shared_ptr<engine::SceneLoadOperation> async_;
-    engine::SequenceHandle loading_;
 };

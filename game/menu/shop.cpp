@@ -26,17 +26,15 @@ void Shop::on_start() {
 }
 
 void Shop::WatchVideo() {
-    auto shop = engine::Ref<Shop>(this);
-    AdsAdapter::RequestRewardedVideo(
-        [shop] {
-            if (shop) shop->PayVideoItem();
-        },
-        [] { Notify("Watch failed, try again!"); }, PrefData::cur_level(),
-        AdsAdapter::where::btn_menu_shop);
+    // The reward is paid even if the menu has gone by the time the video ends: the player
+    // watched it.
+    const int amount = coins.empty() ? 0 : coins.front();
+    AdsAdapter::RequestRewardedVideo([amount] { PayVideoItem(amount); },
+                                     [] { Notify("Watch failed, try again!"); },
+                                     PrefData::cur_level(), AdsAdapter::where::btn_menu_shop);
 }
 
-void Shop::PayVideoItem() {
-    const int amount = coins.empty() ? 0 : coins.front();
+void Shop::PayVideoItem(int amount) {
     Notify("+" + std::to_string(amount) + " coins");
     PrefData::cur_coin(PrefData::cur_coin() + amount);
     if (CanvasController* canvas = CanvasController::instance.get()) canvas->SetCoin();

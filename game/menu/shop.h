@@ -21,5 +21,5 @@ class Shop : public engine::Component {
   private:
     void WatchVideo();
     // The video of item 0 was watched to its reward.
-    void PayVideoItem();
+    static void PayVideoItem(int amount);
 };
