@@ -14,9 +14,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/button_effect_logic.h"
+#include "game/menu/gun_train_select.h"
 #include "game/menu/level_select.h"
 #include "game/menu/scene_data.h"
 #include "game/menu/set_native_ui.h"
+#include "game/menu/train_select.h"
 #include "game/menu/ui_click.h"
 #include "tests/game/foundation/foundation_fixture.h"
 
@@ -75,6 +77,46 @@ TEST_F(MenuTest, AnEntryStartsTheLevelOfItsPlaceUnderTheList) {
     EXPECT_EQ(entries[0]->cur_lv, 2);
     EXPECT_EQ(entries[1]->cur_lv, 3);
     EXPECT_EQ(entries[3]->cur_lv, 0) << "a placeholder has no level";
+}
+
+// The train and gun indices are the same in every list of the game: the menu's selectors hold
+// every authored record in the records' order, with a model or picture each, and its level
+// list holds the 15 levels in order.
+TEST_F(MenuTest, TheMenuSceneListsEveryTrainGunAndLevelInOrder) {
+    engine::SceneManager& scenes = engine::SceneManager::of(world);
+    scenes.load_now(0);
+    ASSERT_EQ(scenes.active_scene_name(), "menu");
+    const engine::RecordDatabase& records = scenes.content().records();
+    auto names = [](const auto& list) {
+        std::vector<std::string> out;
+        for (const auto& ref : list) out.push_back(ref.name());
+        return out;
+    };
+    const std::vector<std::string> trains = records.names("TrainData");
+    const std::vector<std::string> guns = records.names("GunData");
+    ASSERT_FALSE(trains.empty());
+
+    const auto selectors = world.find_all<TrainSelect>(true);
+    const auto gun_selectors = world.find_all<GunTrainSelect>(true);
+    ASSERT_EQ(selectors.size(), 1u);
+    ASSERT_EQ(gun_selectors.size(), 1u);
+    EXPECT_EQ(names(selectors[0]->data), trains);
+    EXPECT_EQ(selectors[0]->models.size(), trains.size());
+    EXPECT_EQ(names(gun_selectors[0]->data), guns);
+    EXPECT_EQ(gun_selectors[0]->img_guns.size(), guns.size());
+
+    engine::SceneObject* list = world.find_object("CanvasMenu/SelectLevel/List");
+    ASSERT_NE(list, nullptr);
+    list->transform().parent()->object().set_active(true);  // creates the entries
+    int levels = 0;
+    for (engine::Transform* child : list->transform().children()) {
+        const LevelSelect* entry = child->object().get_component<LevelSelect>();
+        ASSERT_NE(entry, nullptr) << child->object().name();
+        if (entry->coming_soon) continue;
+        EXPECT_EQ(entry->cur_lv, levels) << child->object().name();
+        ++levels;
+    }
+    EXPECT_EQ(levels, 15);
 }
 
 TEST_F(MenuTest, OutGameAsksTheDeviceToQuit) {
