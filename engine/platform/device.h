@@ -13,15 +13,16 @@ struct Device {
     std::optional<float> time_zone_hours;  // offset from UTC
     // The last vibration asked for, in milliseconds (0: none yet); there is no motor here.
     int last_vibration_ms = 0;
-
-    // Set once the game asks to quit; the desktop and headless loops then end.
+    // Set once the game asks to quit (the menu's quit button); the desktop and headless loops
+    // then end.
     bool quit_requested = false;
 
     void vibrate(int milliseconds) { last_vibration_ms = milliseconds; }
-    void quit() { quit_requested = true; }
 
     // The settings of this process.
     static Device& current();
+
+    void quit() { quit_requested = true; }
 };
 
 }  // namespace engine
