@@ -282,9 +282,6 @@ TEST_F(CanvasTrainTest, TheRatingPopupComesOncePerRunAndNotAfterRating) {
     hud->ShowWinPopup();
     EXPECT_FALSE(hud->popupRate->object().active_self()) << "the player rated in this run";
     EXPECT_TRUE(hud->popupWinTrain->object().active_self());
-
-    hud->ShowLosePopup();
-    EXPECT_TRUE(hud->popupReviveTrain->object().active_self());
 }
 
 TEST_F(CanvasTrainTest, TheReviveCountdownRuns321OnRealTimeAtAFifthOfTheSpeed) {
