@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -154,6 +155,11 @@ std::optional<LocalDateTime> Device::parse_local(std::string_view text) {
 Device& Device::current() {
     static Device device;
     return device;
+}
+
+void Device::open_url(const std::string& url) {
+    last_opened_url = url;
+    log::debug("open url: " + url);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Device settings that the command line and scripts override: network reachability, the
 // system language, the time zone and the clock. The device services read them; unset ones
-// fall back to what the machine says. Vibration requests are recorded, for tests and scripts.
+// fall back to what the machine says. Vibration and URL requests are recorded, for tests and
+// scripts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,8 +51,16 @@ struct Device {
     std::optional<std::int64_t> clock_origin_utc;
     // The last vibration asked for, in milliseconds (0: none yet); there is no motor here.
     int last_vibration_ms = 0;
+    // Set once the game asks to quit (the menu's quit button); the desktop and headless loops
+    // then end.
+    bool quit_requested = false;
+
+    // The last address asked to be opened (empty: none yet); the desktop has no browser to
+    // hand it to, so it is written to the log.
+    std::string last_opened_url;
 
     void vibrate(int milliseconds) { last_vibration_ms = milliseconds; }
+    void open_url(const std::string& url);
 
     SystemLanguage system_language() const;
     // The current offset from UTC in hours (the machine's when not set).
@@ -69,6 +78,8 @@ struct Device {
 
     // The settings of this process.
     static Device& current();
+
+    void quit() { quit_requested = true; }
 };
 
 }  // namespace engine
