@@ -7,6 +7,7 @@
 
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_audio_backend.h"

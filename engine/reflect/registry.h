@@ -25,247 +25,22 @@
 //
 // Plain records use ENGINE_DESCRIBED and ENGINE_REGISTER_RECORD(Type) the same way; enums
 // give their names with ENGINE_ENUM_NAMES. Field values convert to and from JSON through
-// FieldTraits<T>, which other modules specialise for their own value types.
+// FieldTraits<T> (field_traits.h), which other modules specialise for their own value types.
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "engine/core/math.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene_object.h"
+#include "engine/reflect/described.h"
+#include "engine/reflect/field_traits.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
-
-class TypeInfo;
-
-// A content error: what was expected, where (file and JSON path inside it).
-class ContentError : public std::runtime_error {
-public:
-    ContentError(std::string file, std::string json_path, std::string expected)
-        : std::runtime_error(file + ": " + (json_path.empty() ? "/" : json_path) + ": " + expected),
-          file_(std::move(file)), json_path_(std::move(json_path)), expected_(std::move(expected)) {}
-    const std::string& file() const { return file_; }
-    const std::string& json_path() const { return json_path_; }
-    const std::string& expected() const { return expected_; }
-
-private:
-    std::string file_, json_path_, expected_;
-};
-
-// Reading field values: knows where in which file it is, and resolves references once the
-// whole tree being read exists.
-class ReadContext {
-public:
-    explicit ReadContext(std::string file) : file_(std::move(file)) {}
-    virtual ~ReadContext() = default;
-
-    const std::string& file() const { return file_; }
-    std::string json_path() const;
-    // Throws a ContentError at the current path.
-    [[noreturn]] void fail(const std::string& expected) const;
-
-    // Enters a key or index of the document for the length of a scope.
-    class Scope {
-    public:
-        Scope(ReadContext& context, std::string key) : context_(context) {
-            context_.path_.push_back(std::move(key));
-        }
-        ~Scope() { context_.path_.pop_back(); }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        ReadContext& context_;
-    };
-
-    // Resolves a reference (see content/README.md for its forms) to an object; `assign` is
-    // called before the tree's components are created, with nullptr for a null reference.
-    // The default fails: plain records do not hold references.
-    virtual void resolve_object(const Json& reference, std::function<void(SceneObject*)> assign);
-    // A named asset of a kind ("sprite", "clip", a record type name ...), or nullptr.
-    virtual const void* find_asset(std::string_view kind, std::string_view name);
-
-private:
-    std::string file_;
-    std::vector<std::string> path_;
-};
-
-// Writing field values: how to name a referenced object.
-class WriteContext {
-public:
-    virtual ~WriteContext() = default;
-    // By default the object's path from its root, "Root/Child"; null for none.
-    virtual Json object_reference(const SceneObject* object) const;
-};
-
-// Where a field or operation argument leads when a script follows it.
-using Target = std::variant<std::monostate, SceneObject*, Component*>;
-
-// ---- value conversions --------------------------------------------------------------
-
-template <class T, class Enable = void>
-struct FieldTraits;  // static Json write(const T&, const WriteContext&);
-                     // static void read(const Json&, T&, ReadContext&);
-                     // optional: static Target follow(const T&);
-
-template <class E>
-struct EnumNames;  // static constexpr std::pair<E, std::string_view> values[]
-
-template <>
-struct FieldTraits<bool> {
-    static Json write(bool v, const WriteContext&) { return v; }
-    static void read(const Json& j, bool& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<int> {
-    static Json write(int v, const WriteContext&) { return v; }
-    static void read(const Json& j, int& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<float> {
-    static Json write(float v, const WriteContext&) { return v; }
-    static void read(const Json& j, float& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<double> {
-    static Json write(double v, const WriteContext&) { return v; }
-    static void read(const Json& j, double& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<std::string> {
-    static Json write(const std::string& v, const WriteContext&) { return v; }
-    static void read(const Json& j, std::string& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<Vec2> {
-    static Json write(const Vec2& v, const WriteContext&) { return {v.x, v.y}; }
-    static void read(const Json& j, Vec2& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<Vec3> {
-    static Json write(const Vec3& v, const WriteContext&) { return {v.x, v.y, v.z}; }
-    static void read(const Json& j, Vec3& v, ReadContext& c);
-};
-template <>
-struct FieldTraits<Color> {
-    static Json write(const Color& v, const WriteContext&) { return {v.r, v.g, v.b, v.a}; }
-    // [r, g, b], [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
-    static void read(const Json& j, Color& v, ReadContext& c);
-};
-
-// Enumerations: by name or by value.
-template <class E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static Json write(E v, const WriteContext&) {
-        for (const auto& [value, name] : EnumNames<E>::values)
-            if (value == v) return std::string(name);
-        return static_cast<long long>(v);
-    }
-    static void read(const Json& j, E& v, ReadContext& c) {
-        if (j.is_string()) {
-            for (const auto& [value, name] : EnumNames<E>::values)
-                if (name == j.get_ref<const std::string&>()) {
-                    v = value;
-                    return;
-                }
-        } else if (j.is_number_integer()) {
-            for (const auto& [value, name] : EnumNames<E>::values)
-                if (static_cast<long long>(value) == j.get<long long>()) {
-                    v = value;
-                    return;
-                }
-        }
-        std::string expected = "one of";
-        for (const auto& entry : EnumNames<E>::values) expected += " " + std::string(entry.second);
-        c.fail(expected);
-    }
-};
-
-template <class T>
-struct FieldTraits<std::vector<T>> {
-    static Json write(const std::vector<T>& v, const WriteContext& w) {
-        Json out = Json::array();
-        for (const T& item : v) out.push_back(FieldTraits<T>::write(item, w));
-        return out;
-    }
-    static void read(const Json& j, std::vector<T>& v, ReadContext& c) {
-        if (!j.is_array()) c.fail("a list");
-        // Sized first: references resolve later into elements that must not move.
-        v.clear();
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            ReadContext::Scope scope(c, std::to_string(i));
-            FieldTraits<T>::read(j[i], v[i], c);
-        }
-    }
-    // A list of references: scripts follow one element.
-    static Target follow_element(const std::vector<T>& v, std::size_t index)
-        requires requires(const T& t) { FieldTraits<T>::follow(t); }
-    {
-        return index < v.size() ? FieldTraits<T>::follow(v[index]) : Target{};
-    }
-};
-
-template <>
-struct FieldTraits<Ref<SceneObject>> {
-    static Json write(const Ref<SceneObject>& v, const WriteContext& w) {
-        return w.object_reference(v.get());
-    }
-    static void read(const Json& j, Ref<SceneObject>& v, ReadContext& c) {
-        c.resolve_object(j, [&v](SceneObject* o) { v = Ref<SceneObject>(o); });
-    }
-    static Target follow(const Ref<SceneObject>& v) {
-        return v ? Target(v.get()) : Target(std::monostate{});
-    }
-};
-template <>
-struct FieldTraits<Ref<Transform>> {
-    static Json write(const Ref<Transform>& v, const WriteContext& w) {
-        return w.object_reference(v ? &v->object() : nullptr);
-    }
-    static void read(const Json& j, Ref<Transform>& v, ReadContext& c) {
-        c.resolve_object(j, [&v](SceneObject* o) { v = o ? Ref<Transform>(o->transform()) : nullptr; });
-    }
-    static Target follow(const Ref<Transform>& v) {
-        return v ? Target(&v->object()) : Target(std::monostate{});
-    }
-};
-// A component reference names an object; the first component of the type on it is taken.
-template <class T>
-struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static Json write(const Ref<T>& v, const WriteContext& w) {
-        return w.object_reference(v ? &v->object() : nullptr);
-    }
-    static void read(const Json& j, Ref<T>& v, ReadContext& c) {
-        const std::string where = c.json_path();
-        const std::string file = c.file();
-        c.resolve_object(j, [&v, where, file](SceneObject* o) {
-            if (!o) {
-                v = nullptr;
-                return;
-            }
-            T* component = o->get_component<T>();
-            if (!component)
-                throw ContentError(file, where,
-                                   "expected an object with the referenced component type");
-            v = Ref<T>(component);
-        });
-    }
-    static Target follow(const Ref<T>& v) {
-        return v ? Target(static_cast<Component*>(v.get())) : Target(std::monostate{});
-    }
-};
 
 // ---- type descriptions --------------------------------------------------------------
 
@@ -279,11 +54,6 @@ struct FieldInfo {
     std::function<Target(const void* self, std::size_t index)> follow_element;
 };
 
-// An argument of a bound operation: none, a plain value, or a reference.
-using Argument = std::variant<std::monostate, bool, int, float, std::string, SceneObject*, Component*>;
-
-enum class ArgumentKind { None, Bool, Int, Float, Text, Object, Component };
-
 struct OperationInfo {
     std::string name;
     ArgumentKind argument = ArgumentKind::None;
@@ -294,7 +64,7 @@ struct OperationInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     bool is_component() const { return static_cast<bool>(create_component_); }
@@ -313,7 +83,7 @@ public:
     // A default-made plain record, owned by the pointer.
     std::shared_ptr<void> create_record() const { return create_record_(); }
 
-private:
+  private:
     template <class T>
     friend class TypeBuilder;
     friend class Registry;
@@ -356,7 +126,7 @@ struct ArgumentOf<SceneObject*> {
     static SceneObject* get(const Argument& a) { return std::get<SceneObject*>(a); }
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ArgumentOf<C*> {
     static constexpr ArgumentKind kind = ArgumentKind::Component;
     static C* get(const Argument& a) { return dynamic_cast<C*>(std::get<Component*>(a)); }
@@ -365,7 +135,7 @@ struct ArgumentOf<C*> {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // An authored field: loaded, cloned and dumped.
@@ -405,11 +175,10 @@ public:
     // component.
     template <class Owner>
     TypeBuilder& operation(std::string name, void (Owner::*method)()) {
-        info_.operations_.push_back({std::move(name), ArgumentKind::None,
-                                     [method](Component& self, const Argument&) {
-                                         (static_cast<T&>(self).*method)();
-                                     },
-                                     nullptr});
+        info_.operations_.push_back(
+            {std::move(name), ArgumentKind::None,
+             [method](Component& self, const Argument&) { (static_cast<T&>(self).*method)(); },
+             nullptr});
         return *this;
     }
     template <class Owner, class A>
@@ -429,7 +198,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class Owner, class V>
     static FieldInfo describe(std::string name, V Owner::*member) {
         FieldInfo f;
@@ -444,8 +213,7 @@ private:
         }
         if constexpr (requires(const V& v) { FieldTraits<V>::follow_element(v, 0); }) {
             f.follow_element = [member](const void* self, std::size_t index) {
-                return FieldTraits<V>::follow_element(static_cast<const T*>(self)->*member,
-                                                      index);
+                return FieldTraits<V>::follow_element(static_cast<const T*>(self)->*member, index);
             };
         }
         return f;
@@ -455,7 +223,7 @@ private:
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     template <class T, class Base>
@@ -485,7 +253,7 @@ public:
     const TypeInfo* type_of(const Component& component) const;
     std::vector<const TypeInfo*> types() const;
 
-private:
+  private:
     TypeInfo& add(std::string name, std::type_index type, std::type_index base);
 
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
@@ -503,45 +271,35 @@ Component* find_component(const SceneObject& object, const TypeInfo& type);
 
 // A registered plain record held by value: its fields are written as a JSON object.
 template <class R>
-struct FieldTraits<R, std::enable_if_t<std::is_class_v<R> && requires { &R::describe; } &&
-                                       !std::is_base_of_v<Component, R>>> {
-    static Json write(const R& v, const WriteContext& w) {
-        return write_fields(info(), &v, w, false);
-    }
-    static void read(const Json& j, R& v, ReadContext& c) { read_fields(info(), &v, j, c); }
+    struct FieldTraits < R,
+    std::enable_if_t < std::is_class_v<R>&& requires {
+    &R::describe;
+} && !std::is_base_of_v < Component, R >>> {static Json write(const R& v, const WriteContext& w){
+                                               return write_fields(info(), &v, w, false);
+}  // namespace engine
+static void read(const Json& j, R& v, ReadContext& c) { read_fields(info(), &v, j, c); }
 
 private:
-    static const TypeInfo& info() {
-        const TypeInfo* t = Registry::instance().find(typeid(R));
-        if (!t) throw std::logic_error("record type not registered");
-        return *t;
-    }
-};
+static const TypeInfo& info() {
+    const TypeInfo* t = Registry::instance().find(typeid(R));
+    if (!t) throw std::logic_error("record type not registered");
+    return *t;
+}
+}
+;
 
 }  // namespace engine
 
-#define ENGINE_DESCRIBED(Type) \
-public:                        \
-    static void describe(::engine::TypeBuilder<Type>& type);
-
-#define ENGINE_REGISTER_COMPONENT(Type, Base)                                               \
-    namespace {                                                                             \
-    [[maybe_unused]] const bool registered_##Type =                                         \
-        ::engine::Registry::instance().register_component<Type, Base>(#Type);               \
-    }                                                                                       \
+#define ENGINE_REGISTER_COMPONENT(Type, Base)                                 \
+    namespace {                                                               \
+    [[maybe_unused]] const bool registered_##Type =                           \
+        ::engine::Registry::instance().register_component<Type, Base>(#Type); \
+    }                                                                         \
     void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
 
-#define ENGINE_REGISTER_RECORD(Type)                                                        \
-    namespace {                                                                             \
-    [[maybe_unused]] const bool registered_##Type =                                         \
-        ::engine::Registry::instance().register_record<Type>(#Type);                        \
-    }                                                                                       \
+#define ENGINE_REGISTER_RECORD(Type)                                 \
+    namespace {                                                      \
+    [[maybe_unused]] const bool registered_##Type =                  \
+        ::engine::Registry::instance().register_record<Type>(#Type); \
+    }                                                                \
     void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
-
-// Names of an enumeration's values for content files; at global scope, next to the enum:
-//   ENGINE_ENUM_NAMES(GunType, {GunType::Normal, "Normal"}, {GunType::Rocket, "Rocket"})
-#define ENGINE_ENUM_NAMES(Enum, ...)                                                        \
-    template <>                                                                             \
-    struct engine::EnumNames<Enum> {                                                        \
-        static constexpr std::pair<Enum, std::string_view> values[] = {__VA_ARGS__};       \
-    }

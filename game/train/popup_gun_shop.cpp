@@ -1,5 +1,7 @@
 #include "game/train/popup_gun_shop.h"
 
+#include "engine/reflect/registry.h"
+
 ENGINE_REGISTER_COMPONENT(PopupGunShop, BasePopup<>) {
     type.field("gun_datas", &PopupGunShop::gun_datas)
         .field("btn_guns", &PopupGunShop::btn_guns)

@@ -1,5 +1,7 @@
 #include "game/train/popup_rate.h"
 
+#include "engine/reflect/registry.h"
+
 ENGINE_REGISTER_COMPONENT(PopupRate, BasePopup<>) {
     type.field("btn_stars", &PopupRate::btn_stars)
         .field("star_select", &PopupRate::star_select)

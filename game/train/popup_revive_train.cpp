@@ -1,5 +1,7 @@
 #include "game/train/popup_revive_train.h"
 
+#include "engine/reflect/registry.h"
+
 ENGINE_REGISTER_COMPONENT(PopupReviveTrain, BasePopup<>) {
     type.field("txt_countdown", &PopupReviveTrain::txt_countdown)
         .field("revive_obj", &PopupReviveTrain::revive_obj)

@@ -2,7 +2,7 @@
 // PopupReviveTrain: opened 3 s after the train dies; offers a revive for a video, then turns
 // into the lose screen.
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/text.h"
 #include "game/foundation/base_popup.h"
 

@@ -1,5 +1,7 @@
 #include "game/train/popup_win_train.h"
 
+#include "engine/reflect/registry.h"
+
 ENGINE_REGISTER_COMPONENT(PopupWinTrain, BasePopup<>) {
     type.field("txt_coin", &PopupWinTrain::txt_coin)
         .field("txt_coin_x", &PopupWinTrain::txt_coin_x)

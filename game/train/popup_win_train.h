@@ -1,7 +1,7 @@
 #pragma once
 // PopupWinTrain: opened 3 s after the boss dies; shows the coins the battle collected.
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/text.h"
 #include "game/foundation/base_popup.h"
 
