@@ -1,5 +1,7 @@
 #include "game/services/ads_adapter.h"
 
+#include "engine/reflect/registry.h"
+
 #include <utility>
 
 ENGINE_REGISTER_COMPONENT(AdsAdapter, engine::Component) {}

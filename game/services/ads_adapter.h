@@ -10,7 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class AdsAdapter : public engine::Component {
   public:
@@ -49,8 +49,7 @@ class AdsAdapter : public engine::Component {
     // Through the live facade; without one, an interstitial is skipped and a rewarded
     // request calls onFail at once.
     static void RequestInterstitial(int level, where where);
-    static void RequestRewardedVideo(Callback onComplete, Callback onFail, int level,
-                                     where where);
+    static void RequestRewardedVideo(Callback onComplete, Callback onFail, int level, where where);
 
     // The placement's name as analytics events write it.
     static std::string_view PlacementName(where where);

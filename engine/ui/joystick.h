@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/rect_transform.h"
 

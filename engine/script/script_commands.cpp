@@ -1,9 +1,10 @@
-#include "engine/scene/script_commands.h"
+#include "engine/script/script_commands.h"
 
 #include <charconv>
 #include <cmath>
 #include <map>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_dump.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/scene/script_commands.h"
+#include "engine/script/script_commands.h"
 
 namespace engine {
 

@@ -1,21 +1,21 @@
 #pragma once
 // Spinner: turns a transform about its up axis at a steady rate of game time and calls its
-// events in each frame that completes a full turn. The sandbox scene's moving part; also
-// small enough to serve scene and script tests.
+// events in each frame that completes a full turn. Demo content, not part of the
+// engine: the sandbox scene's moving part, and small enough to serve scene and script tests.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/scene/event_binding.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
+#include "engine/reflect/event_binding.h"
 
-namespace engine {
+namespace demo {
 
-class Spinner : public Component {
+class Spinner : public engine::Component {
   public:
-    float speed = 90.0f;   // degrees per second; negative turns the other way
-    Ref<Transform> pivot;  // the transform turned; its own when unset
-    std::vector<EventBinding> on_turn;
+    float speed = 90.0f;                   // degrees per second; negative turns the other way
+    engine::Ref<engine::Transform> pivot;  // the transform turned; its own when unset
+    std::vector<engine::EventBinding> on_turn;
 
     void on_update() override;
 
@@ -33,4 +33,4 @@ class Spinner : public Component {
     int turns_ = 0;
 };
 
-}  // namespace engine
+}  // namespace demo

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,8 +1,9 @@
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -1,8 +1,9 @@
-#include "engine/scene/field_path.h"
+#include "engine/script/field_path.h"
 
 #include <charconv>
 #include <vector>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_dump.h"
 
 namespace engine {

@@ -6,8 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/scene/script.h"
+#include "engine/script/script.h"
 #include "engine/store/store.h"
 #include "tests/engine/scene/scene_test_support.h"
 

@@ -5,8 +5,9 @@
 //   click PATH       both (two frames: each change is seen for a frame)
 //   expect text PATH OP "TEXT"
 #include "engine/input/input.h"
-#include "engine/scene/field_path.h"
-#include "engine/scene/script_commands.h"
+#include "engine/reflect/registry.h"
+#include "engine/script/field_path.h"
+#include "engine/script/script_commands.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 

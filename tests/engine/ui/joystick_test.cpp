@@ -1,7 +1,7 @@
 // The on-screen joystick: a touch that starts on it drives the axes; released, they return to 0.
 #include <gtest/gtest.h>
 
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;

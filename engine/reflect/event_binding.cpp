@@ -1,9 +1,10 @@
-#include "engine/scene/event_binding.h"
+#include "engine/reflect/event_binding.h"
 
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/input/input.h"
-#include "engine/input/joystick.h"
-#include "engine/scene/script_commands.h"
+#include "engine/script/script_commands.h"
+#include "engine/ui/joystick.h"
 
 namespace engine {
 namespace {

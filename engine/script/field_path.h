@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/spinner.h"
+#include "app/demo/spinner.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,8 +7,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
-namespace engine {
+namespace demo {
+
+using namespace engine;
 
 ENGINE_REGISTER_COMPONENT(Spinner, Component) {
     type.field("speed", &Spinner::speed)
@@ -36,4 +39,4 @@ void Spinner::on_update() {
 
 void Spinner::Say(const std::string& text) { log::debug(object().name() + ": " + text); }
 
-}  // namespace engine
+}  // namespace demo

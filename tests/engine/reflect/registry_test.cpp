@@ -1,5 +1,5 @@
+#include "engine/reflect/registry.h"
 #include <gtest/gtest.h>
-#include "engine/scene/registry.h"
 using namespace engine;
 namespace {
 enum class Kind { A, B };
@@ -12,7 +12,7 @@ struct Rec {
 };
 ENGINE_REGISTER_RECORD(Rec) { type.field("price", &Rec::price); }
 class Mover : public Component {
-public:
+  public:
     float speed = 1;
     Kind kind = Kind::A;
     std::vector<Rec> levels;
@@ -20,7 +20,7 @@ public:
     void Stop() {}
     void SetSpeed(float s) { speed = s; }
     ENGINE_DESCRIBED(Mover)
-private:
+  private:
     int secret_ = 3;
 };
 ENGINE_REGISTER_COMPONENT(Mover, Component) {
@@ -42,4 +42,4 @@ TEST(RegistryTest, RoundTripsRecordsEnumsAndCallsOperations) {
     t->operation("SetSpeed")->call(*c, Argument(2.5f));
     EXPECT_EQ(static_cast<Mover&>(*c).speed, 2.5f);
 }
-}
+}  // namespace

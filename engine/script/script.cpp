@@ -1,4 +1,6 @@
-#include "engine/scene/script.h"
+#include "engine/script/script.h"
+
+#include "engine/reflect/registry.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,11 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
-#include "engine/scene/event_binding.h"
-#include "engine/scene/field_path.h"
+#include "engine/reflect/event_binding.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/scene/script_commands.h"
+#include "engine/script/field_path.h"
+#include "engine/script/script_commands.h"
 #include "engine/store/store.h"
 
 namespace engine {

@@ -12,9 +12,12 @@
 #include <variant>
 
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
+
+struct OperationInfo;
 
 class EventBinding {
   public:
