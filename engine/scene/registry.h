@@ -51,24 +51,22 @@ class TypeInfo;
 
 // A content error: what was expected, where (file and JSON path inside it).
 class ContentError : public std::runtime_error {
-  public:
+public:
     ContentError(std::string file, std::string json_path, std::string expected)
         : std::runtime_error(file + ": " + (json_path.empty() ? "/" : json_path) + ": " + expected),
-          file_(std::move(file)),
-          json_path_(std::move(json_path)),
-          expected_(std::move(expected)) {}
+          file_(std::move(file)), json_path_(std::move(json_path)), expected_(std::move(expected)) {}
     const std::string& file() const { return file_; }
     const std::string& json_path() const { return json_path_; }
     const std::string& expected() const { return expected_; }
 
-  private:
+private:
     std::string file_, json_path_, expected_;
 };
 
 // Reading field values: knows where in which file it is, and resolves references once the
 // whole tree being read exists.
 class ReadContext {
-  public:
+public:
     explicit ReadContext(std::string file) : file_(std::move(file)) {}
     virtual ~ReadContext() = default;
 
@@ -79,7 +77,7 @@ class ReadContext {
 
     // Enters a key or index of the document for the length of a scope.
     class Scope {
-      public:
+    public:
         Scope(ReadContext& context, std::string key) : context_(context) {
             context_.path_.push_back(std::move(key));
         }
@@ -87,7 +85,7 @@ class ReadContext {
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-      private:
+    private:
         ReadContext& context_;
     };
 
@@ -98,14 +96,14 @@ class ReadContext {
     // A named asset of a kind ("sprite", "clip", a record type name ...), or nullptr.
     virtual const void* find_asset(std::string_view kind, std::string_view name);
 
-  private:
+private:
     std::string file_;
     std::vector<std::string> path_;
 };
 
 // Writing field values: how to name a referenced object.
 class WriteContext {
-  public:
+public:
     virtual ~WriteContext() = default;
     // By default the object's path from its root, "Root/Child"; null for none.
     virtual Json object_reference(const SceneObject* object) const;
@@ -212,11 +210,11 @@ struct FieldTraits<std::vector<T>> {
         }
     }
     // A list of references: scripts follow one element.
-    static Target follow_element(const std::vector<T>& v, std::size_t index) requires
-        requires(const T& t) {
-        FieldTraits<T>::follow(t);
+    static Target follow_element(const std::vector<T>& v, std::size_t index)
+        requires requires(const T& t) { FieldTraits<T>::follow(t); }
+    {
+        return index < v.size() ? FieldTraits<T>::follow(v[index]) : Target{};
     }
-    { return index < v.size() ? FieldTraits<T>::follow(v[index]) : Target{}; }
 };
 
 template <>
@@ -237,8 +235,7 @@ struct FieldTraits<Ref<Transform>> {
         return w.object_reference(v ? &v->object() : nullptr);
     }
     static void read(const Json& j, Ref<Transform>& v, ReadContext& c) {
-        c.resolve_object(
-            j, [&v](SceneObject* o) { v = o ? Ref<Transform>(o->transform()) : nullptr; });
+        c.resolve_object(j, [&v](SceneObject* o) { v = o ? Ref<Transform>(o->transform()) : nullptr; });
     }
     static Target follow(const Ref<Transform>& v) {
         return v ? Target(&v->object()) : Target(std::monostate{});
@@ -283,8 +280,7 @@ struct FieldInfo {
 };
 
 // An argument of a bound operation: none, a plain value, or a reference.
-using Argument =
-    std::variant<std::monostate, bool, int, float, std::string, SceneObject*, Component*>;
+using Argument = std::variant<std::monostate, bool, int, float, std::string, SceneObject*, Component*>;
 
 enum class ArgumentKind { None, Bool, Int, Float, Text, Object, Component };
 
@@ -298,7 +294,7 @@ struct OperationInfo {
 };
 
 class TypeInfo {
-  public:
+public:
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     bool is_component() const { return static_cast<bool>(create_component_); }
@@ -321,7 +317,7 @@ class TypeInfo {
     // or an empty text. Loading reports it as a content error.
     std::string check(const void* self) const;
 
-  private:
+private:
     template <class T>
     friend class TypeBuilder;
     friend class Registry;
@@ -365,7 +361,7 @@ struct ArgumentOf<SceneObject*> {
     static SceneObject* get(const Argument& a) { return std::get<SceneObject*>(a); }
 };
 template <class C>
-requires std::is_base_of_v<Component, C>
+    requires std::is_base_of_v<Component, C>
 struct ArgumentOf<C*> {
     static constexpr ArgumentKind kind = ArgumentKind::Component;
     static C* get(const Argument& a) { return dynamic_cast<C*>(std::get<Component*>(a)); }
@@ -374,7 +370,7 @@ struct ArgumentOf<C*> {
 
 template <class T>
 class TypeBuilder {
-  public:
+public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // An authored field: loaded, cloned and dumped.
@@ -414,10 +410,11 @@ class TypeBuilder {
     // component.
     template <class Owner>
     TypeBuilder& operation(std::string name, void (Owner::*method)()) {
-        info_.operations_.push_back(
-            {std::move(name), ArgumentKind::None,
-             [method](Component& self, const Argument&) { (static_cast<T&>(self).*method)(); },
-             nullptr});
+        info_.operations_.push_back({std::move(name), ArgumentKind::None,
+                                     [method](Component& self, const Argument&) {
+                                         (static_cast<T&>(self).*method)();
+                                     },
+                                     nullptr});
         return *this;
     }
     template <class Owner, class A>
@@ -447,7 +444,7 @@ class TypeBuilder {
         return *this;
     }
 
-  private:
+private:
     template <class Owner, class V>
     static FieldInfo describe(std::string name, V Owner::*member) {
         FieldInfo f;
@@ -462,7 +459,8 @@ class TypeBuilder {
         }
         if constexpr (requires(const V& v) { FieldTraits<V>::follow_element(v, 0); }) {
             f.follow_element = [member](const void* self, std::size_t index) {
-                return FieldTraits<V>::follow_element(static_cast<const T*>(self)->*member, index);
+                return FieldTraits<V>::follow_element(static_cast<const T*>(self)->*member,
+                                                      index);
             };
         }
         return f;
@@ -472,7 +470,7 @@ class TypeBuilder {
 };
 
 class Registry {
-  public:
+public:
     static Registry& instance();
 
     template <class T, class Base>
@@ -502,7 +500,7 @@ class Registry {
     const TypeInfo* type_of(const Component& component) const;
     std::vector<const TypeInfo*> types() const;
 
-  private:
+private:
     TypeInfo& add(std::string name, std::type_index type, std::type_index base);
 
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
@@ -520,47 +518,45 @@ Component* find_component(const SceneObject& object, const TypeInfo& type);
 
 // A registered plain record held by value: its fields are written as a JSON object.
 template <class R>
-    struct FieldTraits < R,
-    std::enable_if_t < std::is_class_v<R>&& requires {
-    &R::describe;
-} && !std::is_base_of_v < Component, R >>> {static Json write(const R& v, const WriteContext& w){
-                                               return write_fields(info(), &v, w, false);
-}  // namespace engine
-static void read(const Json& j, R& v, ReadContext& c) { read_fields(info(), &v, j, c); }
+struct FieldTraits<R, std::enable_if_t<std::is_class_v<R> && requires { &R::describe; } &&
+                                       !std::is_base_of_v<Component, R>>> {
+    static Json write(const R& v, const WriteContext& w) {
+        return write_fields(info(), &v, w, false);
+    }
+    static void read(const Json& j, R& v, ReadContext& c) { read_fields(info(), &v, j, c); }
 
 private:
-static const TypeInfo& info() {
-    const TypeInfo* t = Registry::instance().find(typeid(R));
-    if (!t) throw std::logic_error("record type not registered");
-    return *t;
-}
-}
-;
+    static const TypeInfo& info() {
+        const TypeInfo* t = Registry::instance().find(typeid(R));
+        if (!t) throw std::logic_error("record type not registered");
+        return *t;
+    }
+};
 
 }  // namespace engine
 
 #define ENGINE_DESCRIBED(Type) \
-  public:                      \
+public:                        \
     static void describe(::engine::TypeBuilder<Type>& type);
 
-#define ENGINE_REGISTER_COMPONENT(Type, Base)                                 \
-    namespace {                                                               \
-    [[maybe_unused]] const bool registered_##Type =                           \
-        ::engine::Registry::instance().register_component<Type, Base>(#Type); \
-    }                                                                         \
+#define ENGINE_REGISTER_COMPONENT(Type, Base)                                               \
+    namespace {                                                                             \
+    [[maybe_unused]] const bool registered_##Type =                                         \
+        ::engine::Registry::instance().register_component<Type, Base>(#Type);               \
+    }                                                                                       \
     void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
 
-#define ENGINE_REGISTER_RECORD(Type)                                 \
-    namespace {                                                      \
-    [[maybe_unused]] const bool registered_##Type =                  \
-        ::engine::Registry::instance().register_record<Type>(#Type); \
-    }                                                                \
+#define ENGINE_REGISTER_RECORD(Type)                                                        \
+    namespace {                                                                             \
+    [[maybe_unused]] const bool registered_##Type =                                         \
+        ::engine::Registry::instance().register_record<Type>(#Type);                        \
+    }                                                                                       \
     void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
 
 // Names of an enumeration's values for content files; at global scope, next to the enum:
 //   ENGINE_ENUM_NAMES(GunType, {GunType::Normal, "Normal"}, {GunType::Rocket, "Rocket"})
-#define ENGINE_ENUM_NAMES(Enum, ...)                                                 \
-    template <>                                                                      \
-    struct engine::EnumNames<Enum> {                                                 \
-        static constexpr std::pair<Enum, std::string_view> values[] = {__VA_ARGS__}; \
+#define ENGINE_ENUM_NAMES(Enum, ...)                                                        \
+    template <>                                                                             \
+    struct engine::EnumNames<Enum> {                                                        \
+        static constexpr std::pair<Enum, std::string_view> values[] = {__VA_ARGS__};       \
     }
