@@ -1,7 +1,8 @@
 #include "game/services/ads_adapter.h"
 
-#include <fmt/format.h>
+#include "engine/reflect/registry.h"
 #include <exception>
+#include <fmt/format.h>
 #include <utility>
 
 #include "engine/core/log.h"
