@@ -13,6 +13,9 @@ struct Device {
     std::optional<float> time_zone_hours;  // offset from UTC
     // The last vibration asked for, in milliseconds (0: none yet); there is no motor here.
     int last_vibration_ms = 0;
+    // Set once the game asks to quit (the menu's quit button); the desktop and headless loops
+    // then end.
+    bool quit_requested = false;
 
     // The last address asked to be opened (empty: none yet); the desktop has no browser to
     // hand it to, so it is written to the log.
@@ -23,6 +26,8 @@ struct Device {
 
     // The settings of this process.
     static Device& current();
+
+    void quit() { quit_requested = true; }
 };
 
 }  // namespace engine
