@@ -8,6 +8,7 @@
 #include "engine/platform/device.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
+#include "game/foot/canvas_in_game.h"
 #include "game/train/battle_support.h"
 #include "game/train/camera_train.h"
 #include "game/train/gun_control.h"
@@ -94,8 +95,8 @@ void CanvasTrain::on_enable() {
 }
 
 void CanvasTrain::UpdateCoin() {
-    // The level HUD (CanvasInGame) shows the balance; it is not part of the game yet, so only
-    // the upgrade faces follow the balance here.
+    // The level HUD shows the balance.
+    if (CanvasInGame* level_hud = CanvasInGame::instance.get()) level_hud->UpdateCoin();
     SetupButtonUpgrade();
 }
 
