@@ -43,6 +43,10 @@ void PlainFootControls::on_create() {
         });
 }
 
+void PlainFootControls::on_start() {
+    if (PlayerController* player = PlayerController::instance.get()) player->ControllerPlayer(true);
+}
+
 void PlainFootControls::SetActivePickUpBtn(bool Rep) { Show(pickUpBtn, Rep); }
 void PlainFootControls::SetActiveJumpBtn(bool Rep) { Show(jumbBtn, Rep); }
 void PlainFootControls::SetActiveShootBtn(bool Rep) { Show(shootBtn, Rep); }

@@ -2,7 +2,8 @@
 // PlainFootControls: the on-foot controls of a scene without the level HUD (the foot test
 // scene): a joystick, the jump, pickup and shoot buttons and the player's health bar, wired as
 // the level's gameplay buttons are: jump asks the movement for a jump, pickup takes the offered
-// item from the level's chain, shoot fires the pistol.
+// item from the level's chain, shoot fires the pistol. With no level intro to hand the
+// controls over, they give the player control as the scene starts.
 #include "engine/core/ref.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
@@ -25,6 +26,7 @@ class PlainFootControls : public GameplayButtons {
     void WhenPlayerDie() override;
 
     void on_create() override;
+    void on_start() override;
 
     ENGINE_DESCRIBED(PlainFootControls)
 };

@@ -1,6 +1,5 @@
 #include "game/foot/player_movement.h"
 
-#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
@@ -41,7 +40,6 @@ void PlayerMovement::on_update() {
                                         playerHeight, whatIsGround)
                    .has_value();
 
-    engine::log::debug("Android");
     verticalInput = joystick ? joystick->vertical() : 0.0f;
     horizontalInput = joystick ? joystick->horizontal() : 0.0f;
     bool jumped = false;
