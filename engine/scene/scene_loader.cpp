@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 
 namespace engine {

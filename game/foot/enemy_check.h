@@ -3,7 +3,7 @@
 // ends the monster's path walk and starts its chase.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class MorvathEnemy;
 

@@ -7,7 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/image.h"
 
 class EnemyController : public engine::Component {

@@ -5,7 +5,7 @@
 // the foot test scene.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class GameplayButtons : public engine::Component {
   public:

@@ -12,7 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/graphics/camera.h"
 #include "engine/physics/layer_mask.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class Gun : public engine::Component {
   public:

@@ -2,7 +2,7 @@
 // Item: a takeable object of the quest chain. An opened or changed item keeps its place but
 // never passes the pickup test again.
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "game/foot/item_name.h"
 
 class Item : public engine::Component {

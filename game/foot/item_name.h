@@ -2,7 +2,7 @@
 // ItemName: the kinds of quest items. Only some kinds have behaviour of their own (the chest,
 // the pistol, the egg, the casualty, the teens, the changing and hidden items of levels 8 and
 // 13, the train gun and the train's start lever); the others only name the object.
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 enum class ItemName {
     key = 1,

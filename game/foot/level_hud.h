@@ -4,7 +4,7 @@
 // without one (the foot test scene) these calls are left out.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class LevelHud : public engine::Component {
   public:

@@ -5,7 +5,7 @@
 // item from the level's chain, shoot fires the pistol. With no level intro to hand the
 // controls over, they give the player control as the scene starts.
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/foot/gameplay_buttons.h"

@@ -4,7 +4,7 @@
 // the controls, and its movement, view and pistol.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class Gun;
 class PlayerCam;

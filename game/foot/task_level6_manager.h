@@ -5,7 +5,7 @@
 // and the people are shown on the train. The monster follows 20 s after the last item.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "game/foot/task_manager.h"
 
 class TaskLevel6Manager : public TaskManager {

@@ -5,7 +5,7 @@
 // `rotationYCamplayer`, with the people shown on the train.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "game/foot/task_manager.h"
 
 class TaskLevel7Manager : public TaskManager {

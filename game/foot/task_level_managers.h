@@ -11,7 +11,7 @@
 //   TaskLevel13Manager  changes the food and iron, hides the bottle; monster after 5 s
 #include "engine/anim/particle_effect.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "game/foot/task_manager.h"
 
 class TaskLevel1Manager : public TaskManager {
