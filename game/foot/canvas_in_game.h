@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/record_ref.h"
-#include "engine/scene/registry.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"

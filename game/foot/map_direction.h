@@ -12,7 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/sequence/sequence.h"
 
 class MapDirection : public engine::Component {

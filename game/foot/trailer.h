@@ -7,7 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class Trailer : public engine::Component {
   public:

@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class TrailerCamLevel : public engine::Component {
   public:

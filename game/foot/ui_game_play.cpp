@@ -2,8 +2,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/input/joystick.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/joystick.h"
 #include "game/foot/game_controller.h"
 #include "game/foot/gun.h"
 #include "game/foot/map_direction.h"

@@ -3,7 +3,7 @@
 // player's health bar and the object the pickup test last offered. The buttons only forward to
 // the parts that do the work; the map button draws the guide line again.
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/foot/gameplay_buttons.h"
