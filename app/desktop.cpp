@@ -8,6 +8,7 @@
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_audio_backend.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/light.h"
 
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

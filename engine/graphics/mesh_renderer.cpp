@@ -1,5 +1,7 @@
 #include "engine/graphics/mesh_renderer.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(MeshRenderer, Component) {

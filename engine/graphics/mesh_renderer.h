@@ -3,7 +3,7 @@
 // models (vehicles, creatures, items) are trees of objects with one primitive each.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 
 namespace engine {

@@ -17,6 +17,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"

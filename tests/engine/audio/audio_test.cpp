@@ -11,6 +11,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
