@@ -14,7 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/text.h"
 
 namespace engine {

@@ -22,7 +22,7 @@
 #include "engine/core/ref.h"
 #include "engine/platform/app_open_ads.h"
 #include "engine/reflect/described.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "game/services/vorlo_mediation_adapter.h"
 
 class AdsAdapter : public engine::Component {

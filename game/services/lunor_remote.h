@@ -3,7 +3,7 @@
 // later ones removed), checks the push-messaging SDK's dependencies and then starts the
 // messaging. `initialized` also tells the ads facade that the analytics SDK may be used.
 #include "engine/platform/push_messaging.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "game/foundation/brastel_persistent_singleton.h"
 
 class LunorRemote : public VORLOSDK::Singleton::Brastel_PersistentSingleton<LunorRemote> {

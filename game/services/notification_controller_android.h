@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/platform/device.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 class NotificationControllerAndroid : public engine::Component {
   public:

@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 

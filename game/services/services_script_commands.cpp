@@ -9,7 +9,7 @@
 #include "engine/platform/ad_overlay.h"
 #include "engine/platform/build.h"
 #include "engine/platform/platform.h"
-#include "engine/scene/script_commands.h"
+#include "engine/script/script_commands.h"
 #include "game/services/ads_adapter.h"
 
 namespace {

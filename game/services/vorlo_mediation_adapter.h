@@ -16,7 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/platform/ads_sdk.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace VORLOMediation {
 

@@ -13,7 +13,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/world.h"
-#include "engine/scene/script.h"
+#include "engine/script/script.h"
 
 using namespace engine;
 

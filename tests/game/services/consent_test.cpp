@@ -2,7 +2,7 @@
 // faults mended: a double tap finishing twice, and the No button's delayed appearance acting
 // after the answer.
 #include "engine/platform/ad_overlay.h"
-#include "engine/scene/field_path.h"
+#include "engine/script/field_path.h"
 #include "engine/ui/text.h"
 #include "game/services/ads_adapter.h"
 #include "game/services/popup_gdpr.h"
