@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
 #include "game/foot/enemy_controller.h"

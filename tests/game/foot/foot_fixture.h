@@ -12,7 +12,10 @@
 #include "engine/core/world.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
+#include "game/data/pref_data.h"
+#include "game/data/pref_data.h"
 #include "game/foot/level_hud.h"
+#include "game/foot/trailer_cam_level.h"
 #include "tests/game/foundation/foundation_fixture.h"
 
 namespace foot_test {
@@ -36,12 +39,15 @@ class RecordingHud : public LevelHud {
 
 class FootTest : public foundation_test::FoundationTest {
   protected:
-    // Loads the foot test scene and runs its first frames.
+    // Loads the foot test scene (past the first start's trailer) and runs its first frames.
     void load_foot_test() {
+        PrefData::start_game(true);
         auto& scenes = engine::SceneManager::of(world);
         scenes.set_content(std::make_shared<engine::Content>(MORVATH_CONTENT_DIR));
         scenes.load_now("foot_test");
         world.step_frames(2);
+        // The level intro cut short: the player has the controls.
+        if (TrailerCamLevel* intro = world.find_first<TrailerCamLevel>()) intro->Complete();
     }
     engine::SceneObject& object(const std::string& path) {
         engine::SceneObject* o = world.find_object(path);

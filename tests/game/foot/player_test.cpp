@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/physics/rigid_body.h"
 #include "game/foot/gun.h"
 #include "game/foot/player_cam.h"
