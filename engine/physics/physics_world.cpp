@@ -669,7 +669,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distan
     return impl_->raycast(ray, max_distance, mask, include_triggers);
 }
 
-void PhysicsWorld::physics_step(World& world) {
+void PhysicsWorld::run(World& world) {
     impl_->step(world.time().fixed_delta_time());
     impl_->report_triggers();
 }

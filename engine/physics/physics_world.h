@@ -2,7 +2,7 @@
 // PhysicsWorld: the rigid-body simulation of a World and its collision queries, on Bullet.
 // The first collider or body created in a world adds it.
 //
-// Each physics step (World's physics_step hook, after on_fixed_update):
+// Each physics step (the world's FixedStep phase, after on_fixed_update):
 //   1. shapes, bodies and kinematic or fixed colliders catch up with their components'
 //      fields and their transforms; a dynamic body whose transform was set is moved there
 //   2. one simulation step of the fixed length, with the forces added since the last one
@@ -56,7 +56,8 @@ class PhysicsWorld final : public Subsystem {
                                       LayerMask mask = LayerMask::all(),
                                       bool include_triggers = false) const;
 
-    void physics_step(World& world) override;
+    Phase phase() const override { return Phase::FixedStep; }
+    void run(World& world) override;
 
   private:
     friend class Collider;

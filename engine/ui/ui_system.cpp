@@ -10,7 +10,6 @@
 namespace engine {
 
 UiSystem& UiSystem::of(World& world) {
-    // Input first, so that its frame hook runs before the routing.
     Input::of(world);
     UiSystem& ui = world.ensure_subsystem<UiSystem>();
     ui.world_ = &world;
@@ -121,11 +120,10 @@ void UiSystem::route(const PointerSample& sample) {
     }
 }
 
-void UiSystem::begin_frame(World& world) {
+void UiSystem::run(World& world) {
     world_ = &world;
     Input* input = world.subsystem<Input>();
     if (!input) return;
-    input->update(world);
     build_draw_list(routing_items_);
 
     for (PointerState& s : pointers_) s.seen = false;

@@ -26,7 +26,9 @@ class UiSystem final : public Subsystem {
     // The world's UI, added on first use together with the input it routes.
     static UiSystem& of(World& world);
 
-    void begin_frame(World& world) override;
+    // The UI routing phase, right after the input phase.
+    Phase phase() const override { return Phase::UiRouting; }
+    void run(World& world) override;
 
     // Canvases take part while enabled.
     void add_canvas(Canvas& canvas);
