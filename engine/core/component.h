@@ -20,7 +20,7 @@ class Transform;
 class World;
 
 class Component : public Trackable {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -47,10 +47,14 @@ public:
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider& /*other*/) {}
     virtual void on_trigger_exit(Collider& /*other*/) {}
+    // A solid of this object started or stopped touching another solid (one of the two on a
+    // moving body); PhysicsWorld::contact_events() has the points.
+    virtual void on_contact_enter(Collider& /*other*/) {}
+    virtual void on_contact_exit(Collider& /*other*/) {}
     virtual void on_application_pause(bool /*paused*/) {}
     virtual void on_application_quit() {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
 
