@@ -8,6 +8,7 @@
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/device.h"
+#include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/renderer.h"
@@ -73,10 +74,10 @@ void run_loop(engine::World& world, engine::Window& window, engine::Renderer& re
                 case WindowEvent::Kind::Minimized:
                     // Like a phone app sent to the background: paused, and not run.
                     minimized = true;
-                    world.application_pause(true);
+                    engine::Platform::current().set_foreground(world, false);
                     break;
                 case WindowEvent::Kind::Restored:
-                    if (minimized) world.application_pause(false);
+                    if (minimized) engine::Platform::current().set_foreground(world, true);
                     minimized = false;
                     break;
                 case WindowEvent::Kind::KeyDown:

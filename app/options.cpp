@@ -32,7 +32,10 @@ as fast as it can.
   --data-dir DIR        where saved progress lives (default: $XDG_DATA_HOME/morvath, or
                         ~/.local/share/morvath; scripts keep progress in memory unless set)
   --content DIR         the content folder (default: the source tree's content/)
-  --release             behave as a release build: no log lines
+  --release             behave as a release build: no log lines once the ads facade exists
+  --ads fill|nofill|fail
+                        what the simulated ad network does with every kind of ad: serve
+                        it, have none to serve, or fail to show it (default: fill)
   --offline             the network is unreachable
   --language CODE       the system language, e.g. en
   --tz HOURS            the time zone, hours from UTC
@@ -76,6 +79,13 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
             o.headless = true;
         } else if (arg == "--release") {
             o.release = true;
+        } else if (arg == "--ads") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            for (engine::AdFill fill :
+                 {engine::AdFill::Fill, engine::AdFill::NoFill, engine::AdFill::Fail})
+                if (*v == engine::ad_fill_name(fill)) o.ads_fill = fill;
+            if (!o.ads_fill) return bad(*v, "fill, nofill or fail");
         } else if (arg == "--offline") {
             o.offline = true;
         } else if (arg == "--scene") {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/ads_sdk.h"
+
 namespace app {
 
 struct Options {
@@ -18,6 +20,7 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     bool release = false;
+    std::optional<engine::AdFill> ads_fill;  // --ads: what the ad network does
     bool offline = false;
     std::optional<std::string> language;
     std::optional<float> time_zone_hours;

@@ -6,6 +6,14 @@ namespace engine {
 
 const TypeInfo* TypeInfo::base() const { return Registry::instance().find(base_); }
 
+std::string TypeInfo::check(const void* self) const {
+    if (const TypeInfo* b = base()) {
+        std::string problem = b->check(self);
+        if (!problem.empty()) return problem;
+    }
+    return check_ ? check_(self) : std::string();
+}
+
 bool TypeInfo::is_a(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base())
         if (t == &other) return true;

@@ -83,6 +83,10 @@ class TypeInfo {
     // A default-made plain record, owned by the pointer.
     std::shared_ptr<void> create_record() const { return create_record_(); }
 
+    // What is wrong with a loaded value as a whole (its own check after those of its bases),
+    // or an empty text. Loading reports it as a content error.
+    std::string check(const void* self) const;
+
   private:
     template <class T>
     friend class TypeBuilder;
@@ -95,6 +99,7 @@ class TypeInfo {
     std::vector<OperationInfo> operations_;
     std::function<std::unique_ptr<Component>()> create_component_;
     std::function<std::shared_ptr<void>()> create_record_;
+    std::function<std::string(const void* self)> check_;
 };
 
 namespace detail {
@@ -173,6 +178,16 @@ class TypeBuilder {
 
     // An operation a scene may bind: no argument, or one bool, int, float, text, object or
     // component.
+    // A check of the loaded value as a whole, for rules between fields ("a list of at least
+    // count + 1 entries"): what is wrong, as the rest of a content error ("expected ..."), or
+    // an empty text. Loading runs it once the file's references are resolved.
+    TypeBuilder& check(std::function<std::string(const T&)> check) {
+        info_.check_ = [check = std::move(check)](const void* self) {
+            return check(*static_cast<const T*>(self));
+        };
+        return *this;
+    }
+
     template <class Owner>
     TypeBuilder& operation(std::string name, void (Owner::*method)()) {
         info_.operations_.push_back(

@@ -228,6 +228,21 @@ const bool registered = [] {
                       std::to_string(count) + " lines written, none containing it");
          }});
     register_script_command(
+        "expect logs",
+        {"expect logs OP N", 2, 2,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const long long count = static_cast<long long>(log::captured().size());
+             log::clear_captured();  // as expect log: the next one looks at later lines
+             const long long expected = script_integer(s, a[1]);
+             s.expect(compare_values(Json(count), a[0].text, Json(expected)),
+                      a[0].text + " " + std::to_string(expected) + " lines written",
+                      std::to_string(count));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) {
+             check_comparison(s, a[0]);
+             script_integer(s, a[1]);
+         }});
+    register_script_command(
         "expect active",
         {"expect active PATH true|false", 2, 2,
          [](ScriptContext& s, const ScriptArgs& a) {
@@ -241,6 +256,18 @@ const bool registered = [] {
              const bool actual = object->active_in_hierarchy();
              s.expect(actual == expected, std::string("active ") + (expected ? "true" : "false"),
                       std::string("active ") + (actual ? "true" : "false"));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
+
+    register_script_command(
+        "expect exists",
+        {"expect exists PATH true|false", 2, 2,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const bool expected = parse_bool(s, a[1], "true", "false");
+             const SceneObject* object = find_object_path(s.world(), a[0].text);
+             const bool actual = object && !object->is_destroy_pending();
+             s.expect(actual == expected, expected ? "an object " + a[0].text : "none",
+                      actual ? "an object " + a[0].text : "none");
          },
          [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
 
