@@ -13,7 +13,6 @@
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
 #include "game/data/pref_data.h"
-#include "game/data/pref_data.h"
 #include "game/foot/level_hud.h"
 #include "game/foot/trailer_cam_level.h"
 #include "tests/game/foundation/foundation_fixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
-#include "engine/ui/joystick.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/joystick.h"
 #include "game/foot/gun.h"
 #include "game/foot/player_cam.h"
 #include "game/foot/player_controller.h"
