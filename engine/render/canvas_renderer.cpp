@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shine_effect.h"
 #include "engine/ui/text.h"
@@ -15,60 +18,81 @@ namespace engine {
 namespace {
 
 constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 a_position;
+layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec4 a_shine_color;
+layout(location = 5) in vec2 a_shine_band;
+layout(location = 6) in vec4 a_clip;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_shine_color;
+flat out vec2 v_shine_band;
+flat out vec4 v_clip;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    v_shape = a_shape;
+    v_shine_color = a_shine_color;
+    v_shine_band = a_shine_band;
+    v_clip = a_clip;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Pictures are signed distances in pixels from the outline of their shape; texts read a
-// distance field from the atlas.
+// Every graphic of a frame in one draw: its kind and size, its shine and its clip travel with
+// its vertices. Pictures are signed distances in pixels from the outline of their shape; texts
+// read a distance field from the atlas.
 constexpr const char* kFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_text;
-uniform int u_shape;
-uniform vec2 u_size;
-uniform vec4 u_shine_color;
-uniform float u_shine_center;
-uniform float u_shine_width;
+flat in vec4 v_shape;  // kind (0 rectangle, 1 rounded, 2 disc, 3 text), width, height
+flat in vec4 v_shine_color;
+flat in vec2 v_shine_band;  // centre, width
+flat in vec4 v_clip;        // min x, min y, max x, max y in framebuffer pixels
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 frag_color;
 void main() {
-    if (u_text == 1) {
+    if (gl_FragCoord.x < v_clip.x || gl_FragCoord.y < v_clip.y || gl_FragCoord.x > v_clip.z ||
+        gl_FragCoord.y > v_clip.w)
+        discard;
+    float kind = v_shape.x;
+    if (kind > 2.5) {
         float field = texture(u_atlas, v_uv).r;
         float edge = max(fwidth(field) * 0.75, 0.001);
         frag_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - edge, 0.5 + edge, field));
         return;
     }
-    vec2 half_size = u_size * 0.5;
-    vec2 p = (v_uv - 0.5) * u_size;
+    vec2 size = v_shape.yz;
+    vec2 half_size = size * 0.5;
+    vec2 p = (v_uv - 0.5) * size;
     float coverage = 1.0;
-    if (u_shape == 1) {
-        float r = min(min(half_size.x, half_size.y), max(6.0, 0.18 * min(u_size.x, u_size.y)));
-        float d = length(max(abs(p) - (half_size - r), 0.0)) - r;
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    } else if (u_shape == 2) {
+    if (kind > 1.5) {
         float d = (length(p / max(half_size, vec2(0.5))) - 1.0) * min(half_size.x, half_size.y);
+        coverage = clamp(0.5 - d, 0.0, 1.0);
+    } else if (kind > 0.5) {
+        float r = min(min(half_size.x, half_size.y), max(6.0, 0.18 * min(size.x, size.y)));
+        float d = length(max(abs(p) - (half_size - r), 0.0)) - r;
         coverage = clamp(0.5 - d, 0.0, 1.0);
     }
     vec3 rgb = v_color.rgb;
-    if (u_shine_color.a > 0.0) {
+    if (v_shine_color.a > 0.0) {
         // A slanted band moving left to right.
         float x = v_uv.x + (v_uv.y - 0.5) * 0.3;
-        float band = clamp(1.0 - abs(x - u_shine_center) / max(u_shine_width * 0.5, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, u_shine_color.rgb, u_shine_color.a * band);
+        float band = clamp(1.0 - abs(x - v_shine_band.x) / max(v_shine_band.y * 0.5, 0.001), 0.0, 1.0);
+        rgb = mix(rgb, v_shine_color.rgb, v_shine_color.a * band);
     }
     frag_color = vec4(rgb, v_color.a * coverage);
 }
 )";
+
+// How much of its colour a picture keeps while its button is held down.
+constexpr float kPressedTint = 0.7f;
+// The clip of a graphic that no mask cuts.
+constexpr Vec4 kNoClip{-1e9f, -1e9f, 1e9f, 1e9f};
 
 bool name_has(const std::string& name, std::string_view word) {
     const auto it = std::search(
@@ -79,14 +103,30 @@ bool name_has(const std::string& name, std::string_view word) {
 
 Vec4 to_vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-void add_rect(VertexStream& stream, const Rect& rect, Vec2 uv_min, Vec2 uv_max, const Vec4& color) {
-    stream.add_quad({{{rect.min.x, rect.min.y, 0}, {uv_min.x, uv_min.y}, color},
-                     {{rect.max.x, rect.min.y, 0}, {uv_max.x, uv_min.y}, color},
-                     {{rect.max.x, rect.max.y, 0}, {uv_max.x, uv_max.y}, color},
-                     {{rect.min.x, rect.max.y, 0}, {uv_min.x, uv_max.y}, color}});
+// A held button darkens its own pictures and those of its children (an icon on it).
+bool under_pressed_button(const SceneObject& object) {
+    const Transform* parent = object.transform().parent();
+    const SceneObject* candidates[] = {&object, parent ? &parent->object() : nullptr};
+    for (const SceneObject* o : candidates) {
+        if (!o) continue;
+        const Button* button = o->get_component<Button>();
+        if (button && button->is_pressed() && button->is_active_and_enabled()) return true;
+    }
+    return false;
 }
 
 }  // namespace
+
+void CanvasRenderer::add_rect(const Rect& rect, Vec2 uv_min, Vec2 uv_max, const Look& look) {
+    auto corner = [&](float x, float y, float u, float v) {
+        return CanvasVertex{{x, y},           {u, v},          look.color, look.shape,
+                            look.shine_color, look.shine_band, look.clip};
+    };
+    stream_.add_quad({corner(rect.min.x, rect.min.y, uv_min.x, uv_min.y),
+                      corner(rect.max.x, rect.min.y, uv_max.x, uv_min.y),
+                      corner(rect.max.x, rect.max.y, uv_max.x, uv_max.y),
+                      corner(rect.min.x, rect.max.y, uv_min.x, uv_max.y)});
+}
 
 std::unique_ptr<CanvasRenderer> CanvasRenderer::create(GlslDialect dialect, const std::string& font,
                                                        std::string& error) {
@@ -100,6 +140,18 @@ std::unique_ptr<CanvasRenderer> CanvasRenderer::create(GlslDialect dialect, cons
 
 CanvasRenderer::CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas> font)
     : program_(std::move(program)), font_(std::move(font)) {}
+
+CanvasRenderer::Look CanvasRenderer::look_of(const Graphic& graphic, const UiDrawItem& item) {
+    Look look;
+    look.color = to_vec4(graphic.color);
+    if (item.clipped) {
+        const Vec2 min = glm::floor(item.clip.min), max = glm::ceil(item.clip.max);
+        look.clip = {min.x, min.y, max.x, max.y};
+    } else {
+        look.clip = kNoClip;
+    }
+    return look;
+}
 
 void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
     const Rect full = item.rect;
@@ -115,23 +167,16 @@ void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
                            name_has(name, "joystick");
         shape = round ? Shape::Disc : Shape::Rounded;
     }
-    Command command{.first = stream_.size(),
-                    .count = 6,
-                    .shape = shape,
-                    .size = size,
-                    .clipped = item.clipped,
-                    .clip = item.clip};
+    Look look = look_of(image, item);
+    look.shape = {static_cast<float>(shape), size.x, size.y, 0.0f};
+    if (under_pressed_button(image.object())) look.color *= Vec4(Vec3(kPressedTint), 1.0f);
     if (const ShineEffect* shine = image.object().get_component<ShineEffect>();
         shine && shine->is_active_and_enabled()) {
-        command.shine_color = to_vec4(shine->color);
-        command.shine_center = shine->progress();
-        command.shine_width = shine->width;
+        look.shine_color = to_vec4(shine->color);
+        look.shine_band = {shine->progress(), shine->width};
     }
     // The picture's coordinates span the whole rectangle, so a fill reveals part of it.
-    const Vec2 uv_min = (shown.min - full.min) / size;
-    const Vec2 uv_max = (shown.max - full.min) / size;
-    add_rect(stream_, shown, uv_min, uv_max, to_vec4(image.color));
-    commands_.push_back(command);
+    add_rect(shown, (shown.min - full.min) / size, (shown.max - full.min) / size, look);
 }
 
 void CanvasRenderer::add_text(const Text& text, const UiDrawItem& item) {
@@ -140,18 +185,12 @@ void CanvasRenderer::add_text(const Text& text, const UiDrawItem& item) {
     glyphs_.resize(0);
     layout_text(*font_, text.text, static_cast<float>(text.font_size) * frame->scale.y, item.rect,
                 text.alignment, glyphs_);
-    if (glyphs_.empty()) return;
-    const Vec4 color = to_vec4(text.color);
-    const std::size_t first = stream_.size();
+    Look look = look_of(text, item);
+    look.shape = {static_cast<float>(Shape::Text), 0.0f, 0.0f, 0.0f};
     for (const GlyphQuad& g : glyphs_) {
         // Atlas rows run downwards, the screen's upwards.
-        add_rect(stream_, g.screen, {g.uv_min.x, g.uv_max.y}, {g.uv_max.x, g.uv_min.y}, color);
+        add_rect(g.screen, {g.uv_min.x, g.uv_max.y}, {g.uv_max.x, g.uv_min.y}, look);
     }
-    commands_.push_back({.first = first,
-                         .count = stream_.size() - first,
-                         .text = true,
-                         .clipped = item.clipped,
-                         .clip = item.clip});
 }
 
 void CanvasRenderer::draw(World& world, int width, int height) {
@@ -159,16 +198,18 @@ void CanvasRenderer::draw(World& world, int width, int height) {
     if (!ui) return;
     ui->build_draw_list(items_);
     stream_.clear();
-    commands_.resize(0);
     for (const UiDrawItem& item : items_) {
         const Graphic* graphic = item.graphic.get();
         if (!graphic || graphic->color.a <= 0.0f) continue;
+        if (item.clipped &&
+            (item.clip.max.x <= item.clip.min.x || item.clip.max.y <= item.clip.min.y))
+            continue;
         if (const auto* image = dynamic_cast<const Image*>(graphic))
             add_image(*image, item);
         else if (const auto* text = dynamic_cast<const Text*>(graphic))
             add_text(*text, item);
     }
-    if (commands_.empty()) return;
+    if (stream_.size() == 0) return;
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -179,25 +220,10 @@ void CanvasRenderer::draw(World& world, int width, int height) {
     program_.set("u_screen", Vec2(static_cast<float>(width), static_cast<float>(height)));
     program_.set("u_atlas", 0);
     glActiveTexture(GL_TEXTURE0);
+    // After the layout: glyphs met for the first time this frame go up with the texture.
     font_->bind();
     stream_.upload();
-    for (const Command& c : commands_) {
-        if (c.clipped) {
-            const Vec2 min = glm::floor(c.clip.min), max = glm::ceil(c.clip.max);
-            if (max.x <= min.x || max.y <= min.y) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(min.x), static_cast<GLint>(min.y),
-                      static_cast<GLsizei>(max.x - min.x), static_cast<GLsizei>(max.y - min.y));
-        }
-        program_.set("u_text", c.text ? 1 : 0);
-        program_.set("u_shape", static_cast<int>(c.shape));
-        program_.set("u_size", c.size);
-        program_.set("u_shine_color", c.shine_color);
-        program_.set("u_shine_center", c.shine_center);
-        program_.set("u_shine_width", c.shine_width);
-        stream_.draw(c.first, c.count);
-        if (c.clipped) glDisable(GL_SCISSOR_TEST);
-    }
+    stream_.draw(0, stream_.size());
     glDisable(GL_BLEND);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Draws the interface over the scene: every canvas's graphics in draw order, in screen
-// pixels. Images are rectangles, or procedural pictures for their sprite's name (a rounded
-// panel by default; a disc for names with "circle", "round", "dot", "knob" or "joystick"),
-// cut to their fill amount, with the shine sweeping over them; texts from the font atlas.
-// A graphic under a RectMask is cut to it.
+// pixels, in one draw call. Images are rectangles, or procedural pictures for their sprite's name
+// (a rounded panel by default; a disc for names with "circle", "round", "dot", "knob" or
+// "joystick"), cut to their fill amount, with the shine sweeping over them; texts from the font
+// atlas. A graphic under a RectMask is cut to it. The pictures of a held button are darkened.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Graphic;
 class Image;
 class Text;
 class World;
@@ -32,27 +33,44 @@ class CanvasRenderer {
     void draw(World& world, int width, int height);
 
   private:
-    enum class Shape { Rect = 0, Rounded = 1, Disc = 2 };
-    struct Command {
-        std::size_t first = 0, count = 0;
-        bool text = false;
-        Shape shape = Shape::Rect;
-        Vec2 size{0.0f};  // of the whole picture, in pixels, before any fill cuts it
+    enum class Shape { Rect = 0, Rounded = 1, Disc = 2, Text = 3 };
+    // What every corner of a graphic's quads carries besides its place and texture coordinate.
+    struct Look {
+        Vec4 color{1.0f};
+        Vec4 shape{0.0f};  // kind, then the whole picture's size in pixels before a fill cuts it
         Vec4 shine_color{0.0f};
-        float shine_center = 0.0f, shine_width = 0.0f;
-        bool clipped = false;
-        Rect clip;
+        Vec2 shine_band{0.0f};  // centre and width of the shine
+        Vec4 clip{0.0f};        // the mask's rectangle: min x, min y, max x, max y
+    };
+    struct CanvasVertex {
+        Vec2 position;
+        Vec2 uv;
+        Vec4 color;
+        Vec4 shape;
+        Vec4 shine_color;
+        Vec2 shine_band;
+        Vec4 clip;
+
+        static std::span<const VertexAttribute> attributes() {
+            static constexpr VertexAttribute list[] = {
+                {2, offsetof(CanvasVertex, position)},    {2, offsetof(CanvasVertex, uv)},
+                {4, offsetof(CanvasVertex, color)},       {4, offsetof(CanvasVertex, shape)},
+                {4, offsetof(CanvasVertex, shine_color)}, {2, offsetof(CanvasVertex, shine_band)},
+                {4, offsetof(CanvasVertex, clip)}};
+            return list;
+        }
     };
 
     CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas> font);
+    static Look look_of(const Graphic& graphic, const UiDrawItem& item);
     void add_image(const Image& image, const UiDrawItem& item);
     void add_text(const Text& text, const UiDrawItem& item);
+    void add_rect(const Rect& rect, Vec2 uv_min, Vec2 uv_max, const Look& look);
 
     ShaderProgram program_;
     std::unique_ptr<FontAtlas> font_;
-    VertexStream stream_;
+    VertexStream<CanvasVertex> stream_;
     std::vector<UiDrawItem> items_;
-    std::vector<Command> commands_;
     std::vector<GlyphQuad> glyphs_;
 };
 

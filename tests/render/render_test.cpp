@@ -10,17 +10,21 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "demo_scene.h"
 #include "engine/anim/line_renderer.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/hit_flash.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/scene/field_path.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/script.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -28,8 +32,12 @@
 #include "engine/ui/shine_effect.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/train/boss.h"
+#include "game/train/gun_control.h"
 #include "game/train/train_battle.h"
+#include "game/train/train_gun_shoot.h"
 #include "game/train/turn_on_train.h"
+#include "tests/support/run_until.h"
 
 using namespace engine;
 
@@ -213,6 +221,69 @@ TEST_F(RenderTest, TheBattleSceneShowsTheChaseUnderItsHud) {
     EXPECT_GT(colours.size(), 200u);
     // The HUD's top band holds the boss's and the train's numbers as text.
     EXPECT_GT(count_pixels(image, {{0, 380}, {270, 480}}, is_white), 100);
+}
+
+// The opening of the battle test scene, played through its buttons: the lever's button goes
+// once used, and the train it starts stays in view while it pulls away from the platform.
+TEST_F(RenderTest, AfterTheLeverTheTrainStaysInViewAndItsButtonHides) {
+    std::ostringstream out, report;
+    ScriptRunner script(world, out, report);
+    ASSERT_EQ(script.run_text("load battle_test\n"
+                              "frames 2\n"
+                              "click StartCanvas/StartPanel/LeverButton\n"
+                              "expect active [StartCanvas/StartPanel/LeverButton] false\n"
+                              "expect active [StartCanvas/StartPanel/GunButton] true\n",
+                              "opening"),
+              0)
+        << report.str();
+    const Transform& train = world.find_object("Train")->transform();
+    const Vec3 start = train.position();
+    for (int second = 2; second <= 20; second += 2) {
+        world.step_seconds(2.0);
+        const Vec3 p = Camera::current(world)->world_to_screen_point(train.position());
+        EXPECT_GT(p.z, 0.0f) << second << " s after the lever";
+        EXPECT_TRUE(p.x > 0 && p.x < 270 && p.y > 0 && p.y < 480)
+            << second << " s after the lever, the train is at " << p.x << ", " << p.y;
+    }
+    EXPECT_GT(glm::length(train.position() - start), 15.0f) << "the train ran";
+}
+
+// A bullet's hit shows on the boss in the very frame that takes it: its body is drawn near
+// white for a few frames, then in its own colours again.
+TEST_F(RenderTest, TheBossFlashesWhiteOnTheFrameOfABulletHit) {
+    SceneManager::of(world).load_now("battle_test");
+    world.step();
+    TurnOnTrain::instance->TurnOn();
+    world.step_seconds(1.0);
+    TrainBattle::instance->StartBattle();
+    world.step_seconds(1.0);
+    ASSERT_TRUE(GunControl::instance && GunControl::instance->cur_gun && Boss::instance);
+    GunControl::instance->cur_gun->StartShoot();
+    const HitFlash* flash = Boss::instance->object().get_component<HitFlash>();
+    ASSERT_NE(flash, nullptr);
+
+    // Pale grey to white pixels around the spider on screen (its body is near black, the hit
+    // sparks yellow to orange).
+    const Transform& spider = Boss::instance->transform();
+    const auto pale_pixels = [&](const Bitmap& image) {
+        const Vec3 p = Camera::current(world)->world_to_screen_point(spider.position());
+        return count_pixels(image, {{p.x - 40, p.y - 20}, {p.x + 40, p.y + 30}},
+                            [](Rgb c) { return c.brightness() > 540 && std::abs(c.r - c.b) < 40; });
+    };
+
+    const auto boss_hp = [&] { return read_path(world, "Boss.cur_hp").value.get<float>(); };
+    const float hp_before = boss_hp();
+    ASSERT_GT(test_support::seconds_until(
+                  world, [&] { return flash->flashing(); }, 10.0),
+              0.0);
+    EXPECT_LT(boss_hp(), hp_before) << "the flash is a hit's";
+    const int flashed = pale_pixels(capture());
+    ASSERT_GT(test_support::seconds_until(
+                  world, [&] { return !flash->flashing(); }, 1.0),
+              0.0);
+    const int plain = pale_pixels(capture());
+    EXPECT_GT(flashed, 400) << "its body near white while it flashes";
+    EXPECT_LT(plain, flashed / 10) << "in its own dark colours again after a few frames";
 }
 
 TEST_F(RenderTest, FacesTowardsTheLightAreBrighter) {
