@@ -7,6 +7,7 @@
 
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
+#include "engine/platform/device.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_audio_backend.h"
@@ -86,7 +87,8 @@ void run_loop(engine::World& world, engine::Window& window, engine::Renderer& re
                     break;
             }
         }
-        if (quit) return;
+        // The menu's quit button asks the device to quit.
+        if (quit || engine::Device::current().quit_requested) return;
         if (!minimized) {
             input.update();
             world.step();

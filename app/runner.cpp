@@ -75,7 +75,7 @@ int run_headless(const Options& o) {
         } else if (!o.dump) {
             std::signal(SIGINT, on_interrupt);
             std::signal(SIGTERM, on_interrupt);
-            while (!g_interrupted) world.step();
+            while (!g_interrupted && !engine::Device::current().quit_requested) world.step();
         }
         if (o.screenshot && !screenshot(o, world)) return 3;
         world.application_quit();

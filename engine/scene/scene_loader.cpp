@@ -41,6 +41,16 @@ class FileContext final : public ReadContext {
 
 enum class EntryKind { Object, Instance, Override };
 
+struct NameRequirement {
+    std::string expected;
+    SceneLoader::NameRule valid;
+};
+
+std::map<std::string, NameRequirement, std::less<>>& name_requirements() {
+    static std::map<std::string, NameRequirement, std::less<>> requirements;
+    return requirements;
+}
+
 class Build {
   public:
     Build(World& world, Content& content) : world_(world), content_(content) {}
@@ -63,6 +73,8 @@ class Build {
     SceneObject& read_instance(const Json& entry, FileContext& c, Transform* parent, int depth);
     void apply(SceneObject& object, const Json& entry, FileContext& c, EntryKind kind, int depth);
     void read_transform(Transform& t, const Json& j, FileContext& c);
+    // The name against the requirement of the object's tag, if there is one.
+    static void check_name(const SceneObject& object, const Json& entry, FileContext& c);
     void add_component(SceneObject& object, const Json& entry, FileContext& c);
 
     World& world_;
@@ -197,6 +209,7 @@ void Build::apply(SceneObject& object, const Json& entry, FileContext& c, EntryK
         FieldTraits<std::string>::read(*j, tag, c);
         object.set_tag(std::move(tag));
     }
+    if (member(entry, "name") || member(entry, "tag")) check_name(object, entry, c);
     if (const Json* j = member(entry, "layer")) {
         ReadContext::Scope at(c, "layer");
         int layer = 0;
@@ -240,6 +253,15 @@ void Build::apply(SceneObject& object, const Json& entry, FileContext& c, EntryK
             read_entry((*j)[i], c, &object.transform(), false, depth + 1);
         }
     }
+}
+
+void Build::check_name(const SceneObject& object, const Json& entry, FileContext& c) {
+    const auto& requirements = name_requirements();
+    const auto found = requirements.find(object.tag());
+    if (found == requirements.end() || found->second.valid(object.name())) return;
+    ReadContext::Scope at(c, member(entry, "name") ? "name" : "tag");
+    c.fail(found->second.expected + " as the name of an object tagged \"" + object.tag() +
+           "\" (got \"" + object.name() + "\")");
 }
 
 void Build::read_transform(Transform& t, const Json& j, FileContext& c) {
@@ -325,6 +347,11 @@ void Build::resolve_all() {
 }
 
 }  // namespace
+
+bool SceneLoader::require_names(std::string tag, std::string expected, NameRule valid) {
+    name_requirements()[std::move(tag)] = {std::move(expected), valid};
+    return true;
+}
 
 std::vector<SceneObject*> SceneLoader::load_scene(const Json& document, const std::string& file) {
     content_.records();  // a broken record file fails every load, not just those that use it

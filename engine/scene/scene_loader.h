@@ -3,6 +3,7 @@
 // content/README.md). Each tree is made inside a World::LoadBatch, so that on_create sees every
 // field and reference already set; a ContentError leaves nothing of the failed tree behind.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -21,6 +22,13 @@ class SceneLoader {
 
     // Objects may nest this deep in a file, templates included.
     static constexpr int kMaxDepth = 100;
+
+    // Objects with `tag` must have names that `valid` accepts: a name it refuses is a
+    // ContentError at the name (or tag) of the entry that gave it, "expected " + `expected`.
+    // Checked where an entry sets a name or a tag, so a template's objects are checked in
+    // the template and again where an instance renames or retags them.
+    using NameRule = bool (*)(std::string_view name);
+    static bool require_names(std::string tag, std::string expected, NameRule valid);
 
   private:
     World& world_;

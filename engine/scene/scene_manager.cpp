@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"
 
@@ -67,6 +68,17 @@ void SceneManager::load(std::string_view scene) {
     auto load = request(scene);
     read(*load);
     direct_ = std::move(load);
+}
+
+bool SceneManager::try_load(int build_index) {
+    try {
+        load(build_index);
+        return true;
+    } catch (const ContentError& error) {
+        log::error(std::string("cannot load build index ") + std::to_string(build_index) + ": " +
+                   error.what());
+        return false;
+    }
 }
 
 void SceneManager::load_now(int build_index) {

@@ -56,6 +56,9 @@ class SceneManager final : public Subsystem {
     // unreadable files are ContentErrors, thrown here.
     void load(int build_index);
     void load(std::string_view scene);
+    // load(), for the game's own scene changes: a ContentError is written to the error log
+    // instead of thrown, and the current scene stays. False when nothing will load.
+    bool try_load(int build_index);
     // A direct load at once: start-up, and tests and scripts between frames.
     void load_now(int build_index);
     void load_now(std::string_view scene);

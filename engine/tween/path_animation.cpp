@@ -11,14 +11,16 @@ ENGINE_REGISTER_COMPONENT(PathAnimation, Component) {
         .field("speed", &PathAnimation::speed)
         .field("ease", &PathAnimation::ease)
         .field("loops", &PathAnimation::loops)
-        .field("play_on_start", &PathAnimation::play_on_start);
+        .field("play_on_start", &PathAnimation::play_on_start)
+        .field("local_space", &PathAnimation::local_space);
     type.property<bool>("playing", [](const PathAnimation& p) { return p.tween().is_active(); });
     type.operation("Play", &PathAnimation::Play);
 }
 
 void PathAnimation::Play() {
     tween_.kill();
-    tween_ = tween_path_at_speed(transform(), waypoints, speed, resolution);
+    tween_ = tween_path_at_speed(transform(), waypoints, speed, resolution,
+                                 local_space ? PathSpace::Local : PathSpace::World);
     tween_.set_ease(ease).set_loops(loops);
 }
 

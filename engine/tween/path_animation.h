@@ -2,7 +2,8 @@
 // PathAnimation: walks its object along authored waypoints, as a tween of the object's
 // transform (so kill_tweens(transform) ends the walk, and so does removing the component).
 // The walk starts from where the object is, follows a Catmull-Rom curve in 3D through
-// `waypoints` (world positions) sampled at `resolution` points per segment, at `speed` units
+// `waypoints` (world positions, or with `local_space` positions in the parent's space)
+// sampled at `resolution` points per segment, at `speed` units
 // per second, with `ease` (linear by default). With `play_on_start` it starts before its first
 // frame; other code may read `waypoints` and move along them itself.
 #include <vector>
@@ -22,6 +23,7 @@ class PathAnimation : public Component {
     Ease ease = Ease::Linear;
     int loops = 1;  // -1: forever, each time from the first point again
     bool play_on_start = true;
+    bool local_space = false;
 
     // Starts the walk afresh, ending one under way.
     void Play();

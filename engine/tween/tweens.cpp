@@ -63,13 +63,19 @@ class ShakeBody final : public detail::TweenBody {
 
 class PathBody final : public detail::TweenBody {
   public:
-    PathBody(Transform& transform, CatmullRomPath path)
-        : transform_(transform), path_(std::move(path)) {}
-    void apply(float progress) override { transform_.set_position(path_.point_at(progress)); }
+    PathBody(Transform& transform, CatmullRomPath path, PathSpace space)
+        : transform_(transform), path_(std::move(path)), space_(space) {}
+    void apply(float progress) override {
+        if (space_ == PathSpace::Local)
+            transform_.set_local_position(path_.point_at(progress));
+        else
+            transform_.set_position(path_.point_at(progress));
+    }
 
   private:
     Transform& transform_;
     CatmullRomPath path_;
+    PathSpace space_;
 };
 
 Vec3 random_direction(Random& random) {
@@ -101,16 +107,16 @@ std::vector<Vec3> shake_offsets(Random& random, int count, const Vec3& strength,
 }
 
 Tween start_path(Transform& transform, const std::vector<Vec3>& waypoints, int resolution,
-                 float duration, float speed) {
+                 float duration, float speed, PathSpace space) {
     std::vector<Vec3> points;
     points.reserve(waypoints.size() + 1);
-    points.push_back(transform.position());
+    points.push_back(space == PathSpace::Local ? transform.local_position() : transform.position());
     for (const Vec3& p : waypoints)
         if (glm::length(p - points.back()) > 1e-6f) points.push_back(p);
     CatmullRomPath path(std::move(points), resolution);
     if (speed > 0.0f) duration = path.length() / speed;
-    return detail::start_tween(transform, std::make_unique<PathBody>(transform, std::move(path)),
-                               duration);
+    return detail::start_tween(
+        transform, std::make_unique<PathBody>(transform, std::move(path), space), duration);
 }
 
 // Getters and setters of a transform's own values, for the value tweens.
@@ -165,18 +171,18 @@ Tween shake_local_position(Transform& transform, float duration, const Vec3& str
 }
 
 Tween tween_path(Transform& transform, const std::vector<Vec3>& waypoints, float duration,
-                 int resolution) {
-    return start_path(transform, waypoints, resolution, duration, 0.0f);
+                 int resolution, PathSpace space) {
+    return start_path(transform, waypoints, resolution, duration, 0.0f, space);
 }
 
 Tween tween_path_at_speed(Transform& transform, const std::vector<Vec3>& waypoints, float speed,
-                          int resolution) {
+                          int resolution, PathSpace space) {
     if (!(speed > 0.0f)) {
         log::error("A path move needs a positive speed (object '" + transform.object().name() +
                    "').");
         return {};
     }
-    return start_path(transform, waypoints, resolution, 0.0f, speed);
+    return start_path(transform, waypoints, resolution, 0.0f, speed, space);
 }
 
 Tween delay_call(TweenTarget owner, float seconds, std::function<void()> call) {

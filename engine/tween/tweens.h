@@ -81,14 +81,18 @@ Tween shake_local_position(Transform& transform, float duration, const Vec3& str
                            int vibrato = 10, float randomness = 90.0f, bool snapping = false,
                            bool fade_out = true);
 
-// Moves the world position along a Catmull-Rom curve from where it is now through
-// `waypoints`, sampled at `resolution` points per segment; over `duration`, or at `speed`
-// units per second (the duration is the curve's length / speed; a speed that is not positive
-// is refused with an error and returns an empty handle).
+// Where a path's waypoints are: world positions, or local positions in the parent's space
+// (for an element that moves with its parent, such as a UI element in a panel that scales).
+enum class PathSpace { World, Local };
+
+// Moves the position along a Catmull-Rom curve from where it is now through `waypoints`,
+// sampled at `resolution` points per segment; over `duration`, or at `speed` units per
+// second (the duration is the curve's length / speed; a speed that is not positive is
+// refused with an error and returns an empty handle).
 Tween tween_path(Transform& transform, const std::vector<Vec3>& waypoints, float duration,
-                 int resolution = 10);
+                 int resolution = 10, PathSpace space = PathSpace::World);
 Tween tween_path_at_speed(Transform& transform, const std::vector<Vec3>& waypoints, float speed,
-                          int resolution = 10);
+                          int resolution = 10, PathSpace space = PathSpace::World);
 
 // Runs `call` after `seconds` of game time (set_real_time() for real time), unless `owner`
 // is destroyed first or the handle is killed; kill(true) runs it at once.

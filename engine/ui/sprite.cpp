@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/scene/content.h"
+#include "engine/scene/json_file.h"
+
 namespace engine {
 
 SpriteRegistry& SpriteRegistry::instance() {
@@ -21,6 +24,17 @@ const Sprite& SpriteRegistry::add(Sprite sprite) {
 const Sprite* SpriteRegistry::find(std::string_view name) const {
     const auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+const Sprite* SpriteRegistry::find_in_content(std::string_view name) {
+    if (const Sprite* sprite = find(name)) return sprite;
+    const std::filesystem::path root = Content::default_root();
+    if (content_read_ == root) return nullptr;
+    const std::filesystem::path file = root / "sprites.json";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) load(read_json_file(file), file.string());
+    content_read_ = root;  // a broken file is reported again at the next lookup
+    return find(name);
 }
 
 namespace {
@@ -78,7 +92,8 @@ void FieldTraits<const Sprite*>::read(const Json& j, const Sprite*& v, ReadConte
         return;
     }
     if (!j.is_string()) c.fail("a sprite name or null");
-    const Sprite* sprite = SpriteRegistry::instance().find(j.get_ref<const std::string&>());
+    const Sprite* sprite =
+        SpriteRegistry::instance().find_in_content(j.get_ref<const std::string&>());
     if (!sprite) c.fail("a known sprite, not \"" + j.get<std::string>() + "\"");
     v = sprite;
 }

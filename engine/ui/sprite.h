@@ -1,6 +1,9 @@
 #pragma once
 // Sprites: named pictures with their pixel sizes. The registry is shared by every world, like
-// the component registry; content registers its sprites before scenes that use them load.
+// the component registry. The sprites of the default content folder (sprites.json) are added
+// the first time a scene names a sprite the registry does not know; tests and tools may add
+// their own at any time.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +28,9 @@ class SpriteRegistry {
     // Adds a sprite, or updates the one of the same name (pointers to it stay valid).
     const Sprite& add(Sprite sprite);
     const Sprite* find(std::string_view name) const;
+    // find(), after adding the default content folder's sprites.json if that has not been
+    // read yet (again after the folder changes). A broken file is a ContentError naming it.
+    const Sprite* find_in_content(std::string_view name);
 
     // Adds the sprites of a content list:
     //   [{"name": "star", "texture": [256, 128], "size": [64, 64]}, ...]
@@ -34,6 +40,7 @@ class SpriteRegistry {
 
   private:
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::filesystem::path content_read_;  // the content folder whose sprites.json was read
 };
 
 // A sprite field is written as its name; null for none.

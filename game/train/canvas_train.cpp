@@ -1,5 +1,6 @@
 #include "game/train/canvas_train.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/device.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
+#include "game/services/ads_adapter.h"
 #include "game/train/battle_support.h"
 #include "game/train/camera_train.h"
 #include "game/train/gun_control.h"
@@ -153,17 +155,26 @@ void CanvasTrain::Notify(std::string s, bool success) {
 }
 
 void CanvasTrain::ShowGunShop() {
-    // A stopped countdown leaves the slow time scale; the shop sets its own while open.
-    corRevive.stop();
-    SetText(txt_revive, "");
+    // Only a countdown that was started has digits to blank. A stopped countdown leaves the
+    // slow time scale; the shop sets its own while open.
+    if (revive_started) {
+        corRevive.stop();
+        SetText(txt_revive, "");
+    }
     if (popupGunShop) popupGunShop->Show();
 }
 
 void CanvasTrain::ShowLosePopup() {
+    // Asked for 3 s after a death: by then the train may be alive again, or the battle won
+    // by a shell still in flight, and neither gets a revive or lose screen.
+    const TrainControl* train = TrainControl::instance.get();
+    if (train && (!train->dead || train->IsWon())) return;
     if (popupReviveTrain) popupReviveTrain->Show();
 }
 
 void CanvasTrain::ShowWinPopup() {
+    // A won battle is not lost: a revive popup still open closes.
+    if (popupReviveTrain && popupReviveTrain->object().active_self()) popupReviveTrain->Hide();
     // Both flags live in memory only: the rating comes at most once per run, at the first win.
     if (!PrefData::rate && !PopupRate::showed && popupRate) {
         PopupRate::showed = true;
@@ -172,7 +183,10 @@ void CanvasTrain::ShowWinPopup() {
     if (popupWinTrain) popupWinTrain->Show();
 }
 
-void CanvasTrain::Revive() { corRevive = engine::start_sequence(*this, ReviveCountdown()); }
+void CanvasTrain::Revive() {
+    revive_started = true;
+    corRevive = engine::start_sequence(*this, ReviveCountdown());
+}
 
 engine::Sequence CanvasTrain::ReviveCountdown() {
     world().time().set_time_scale(0.2f);
@@ -200,33 +214,43 @@ struct UpgradeKind {
     std::vector<EquipmentLevelData> GunData::*gun_levels;
     int (*level)(int index);
     void (*save)(int index, int level);
+    AdsAdapter::where placement;
     const char* notice;
     const char* coin_log;
+    const char* video_log;
 };
 
 const UpgradeKind kUpgrades[] = {
     {&CanvasTrain::upgrade_hp, &TrainData::hps, nullptr, &PrefData::GetTrainLevelHp,
-     &PrefData::SetTrainLevelHp, "Upgrade Train HP successfully!", "upgrade hp"},
+     &PrefData::SetTrainLevelHp, AdsAdapter::where::on_train_btn_upgrade_train_hp,
+     "Upgrade Train HP successfully!", "upgrade hp", "watch video hp"},
     {&CanvasTrain::upgrade_oil, &TrainData::oils, nullptr, &PrefData::GetTrainLevelOil,
-     &PrefData::SetTrainLevelOil, "Upgrade Train Oil successfully!", "upgrade oil"},
+     &PrefData::SetTrainLevelOil, AdsAdapter::where::on_train_btn_upgrade_train_oil,
+     "Upgrade Train Oil successfully!", "upgrade oil", "watch video oil"},
     {&CanvasTrain::upgrade_power, nullptr, &GunData::powers, &PrefData::GetGunPowerLevel,
-     &PrefData::SetGunPowerLevel, "Upgrade Gun Power successfully!", "upgrade power"},
+     &PrefData::SetGunPowerLevel, AdsAdapter::where::on_train_btn_upgrade_train_power,
+     "Upgrade Gun Power successfully!", "upgrade power", "watch video power"},
     {&CanvasTrain::upgrade_rate, nullptr, &GunData::rates, &PrefData::GetGunRateLevel,
-     &PrefData::SetGunRateLevel, "Upgrade Bullet Rate successfully!", "upgrade rate"},
+     &PrefData::SetGunRateLevel, AdsAdapter::where::on_train_btn_upgrade_train_rate,
+     "Upgrade Bullet Rate successfully!", "upgrade rate", "watch video rate"},
 };
 
 }  // namespace
 
+const std::vector<EquipmentLevelData>* CanvasTrain::LevelsOf(Upgrade upgrade, int index) const {
+    const UpgradeKind& kind = kUpgrades[static_cast<int>(upgrade)];
+    if (kind.train_levels) {
+        const auto& record = EntryAt(train_datas, index, "battle HUD trains");
+        return record ? &((*record).*kind.train_levels) : nullptr;
+    }
+    const auto& record = EntryAt(gun_datas, index, "battle HUD guns");
+    return record ? &((*record).*kind.gun_levels) : nullptr;
+}
+
 void CanvasTrain::SetupUpgrade(Upgrade upgrade) {
     const UpgradeKind& kind = kUpgrades[static_cast<int>(upgrade)];
     const int index = kind.train_levels ? PrefData::cur_train() : PrefData::cur_gun_train();
-    const std::vector<EquipmentLevelData>* levels = nullptr;
-    if (kind.train_levels) {
-        if (const auto& record = EntryAt(train_datas, index, "battle HUD trains"))
-            levels = &((*record).*kind.train_levels);
-    } else if (const auto& record = EntryAt(gun_datas, index, "battle HUD guns")) {
-        levels = &((*record).*kind.gun_levels);
-    }
+    const std::vector<EquipmentLevelData>* levels = LevelsOf(upgrade, index);
     UpgradeButton& button = this->*kind.button;
     if (!levels || !button.btn) return;
     const int level = kind.level(index);
@@ -246,12 +270,20 @@ void CanvasTrain::SetupUpgrade(Upgrade upgrade) {
 }
 
 void CanvasTrain::ClickUpgrade(Upgrade upgrade, int index, int nextLevel, int price) {
+    const UpgradeKind& kind = kUpgrades[static_cast<int>(upgrade)];
     const int coins = PrefData::cur_coin();
     if (coins < price) {
-        ShowRewardedVideo();
+        const engine::Ref<CanvasTrain> hud(this);
+        AdsAdapter::RequestRewardedVideo(
+            [hud, upgrade, index, nextLevel] {
+                if (hud) hud->VideoUpgrade(upgrade, index, nextLevel);
+            },
+            [hud] {
+                if (hud) hud->Notify("Watch failed, try again!", true);
+            },
+            PrefData::cur_level(), kind.placement);
         return;
     }
-    const UpgradeKind& kind = kUpgrades[static_cast<int>(upgrade)];
     engine::log::debug(kind.coin_log);
     Notify(kind.notice, true);
     PrefData::cur_coin(coins - price);
@@ -259,9 +291,21 @@ void CanvasTrain::ClickUpgrade(Upgrade upgrade, int index, int nextLevel, int pr
     GrantUpgrade(upgrade, index, nextLevel);
 }
 
+void CanvasTrain::VideoUpgrade(Upgrade upgrade, int index, int nextLevel) {
+    const UpgradeKind& kind = kUpgrades[static_cast<int>(upgrade)];
+    engine::log::debug(kind.video_log);
+    Notify(kind.notice, true);
+    // A video that ends after further levels were bought with coins still pays one level,
+    // above the saved one, and never takes a bought one back.
+    const int saved = kind.level(index);
+    const std::vector<EquipmentLevelData>* levels = LevelsOf(upgrade, index);
+    const int last = levels ? static_cast<int>(levels->size()) - 1 : saved;
+    GrantUpgrade(upgrade, index, std::min(std::max(nextLevel, saved + 1), std::max(last, saved)));
+}
+
 void CanvasTrain::GrantUpgrade(Upgrade upgrade, int index, int nextLevel) {
     const UpgradeKind& kind = kUpgrades[static_cast<int>(upgrade)];
-    kind.save(index, nextLevel);
+    if (nextLevel > kind.level(index)) kind.save(index, nextLevel);
     if (kind.train_levels) {
         if (TrainControl* train = TrainControl::instance.get()) train->UpgradeByButton();
     } else if (GunControl* turret = GunControl::instance.get(); turret && turret->cur_gun) {
@@ -271,6 +315,17 @@ void CanvasTrain::GrantUpgrade(Upgrade upgrade, int index, int nextLevel) {
     SetupButtonUpgrade();
 }
 
-void CanvasTrain::GetVideoCoin() { ShowRewardedVideo(); }
-
-void CanvasTrain::ShowRewardedVideo() { Notify("Watch failed, try again!", true); }
+void CanvasTrain::GetVideoCoin() {
+    const engine::Ref<CanvasTrain> hud(this);
+    AdsAdapter::RequestRewardedVideo(
+        [hud] {
+            if (!hud) return;
+            PrefData::cur_coin(PrefData::cur_coin() + hud->video_coin);
+            hud->Notify("+" + std::to_string(hud->video_coin) + " coin", true);
+            hud->UpdateCoin();
+        },
+        [hud] {
+            if (hud) hud->Notify("Watch failed, try again!", true);
+        },
+        PrefData::cur_level(), AdsAdapter::where::on_train_btn_get_coin);
+}

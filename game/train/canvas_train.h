@@ -89,18 +89,22 @@ class CanvasTrain : public engine::Component {
     // One of the four upgrades of the panel.
     enum class Upgrade { Hp, Oil, Power, Rate };
 
+    // The level list of an upgrade for a train or gun index; null without a record.
+    const std::vector<EquipmentLevelData>* LevelsOf(Upgrade upgrade, int index) const;
     void SetupUpgrade(Upgrade upgrade);
+    // With coins when the balance covers `price`, else for a rewarded video.
     void ClickUpgrade(Upgrade upgrade, int index, int nextLevel, int price);
-    // Notice, saved level, the new numbers applied, the panel rebuilt.
+    // The reward of a watched video: log, notice and the level.
+    void VideoUpgrade(Upgrade upgrade, int index, int nextLevel);
+    // Saves `nextLevel` unless the saved level is already as high, applies the new numbers
+    // and rebuilds the panel.
     void GrantUpgrade(Upgrade upgrade, int index, int nextLevel);
-    // Asks for a rewarded video. The ads facade is not part of the game yet, so every request
-    // ends as a failed video does.
-    void ShowRewardedVideo();
     // The hints follow the train's share of hit points or fuel.
     void PlayHints(float cur, float max, engine::AnimationController* own_hint);
     engine::Sequence ReviveCountdown();
 
     int video_coin = 300;
     engine::SequenceHandle corRevive;
+    bool revive_started = false;
     engine::Tween delay_notify;
 };

@@ -140,6 +140,8 @@ void TrainControl::TakeDamage(float boss_damage) {
 }
 
 void TrainControl::Dead(bool deadByHp) {
+    // Fuel goes on burning on a train killed by the boss; running out then is no second death.
+    if (dead) return;
     dead = true;
     engine::stop_sequences(*this);
     engine::log::debug(std::string("Train dead: ") + (deadByHp ? "True" : "False"));

@@ -47,6 +47,8 @@ class TrainControl : public engine::Component {
     void Win();
     // A hit-point or fuel level was bought: raise the current values by the gain.
     void UpgradeByButton();
+    // The boss is dead and the run is won.
+    bool IsWon() const { return win; }
     // The HUD's speed-up button.
     void SpeedUp();
     // After the revive video.

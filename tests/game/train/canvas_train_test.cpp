@@ -282,9 +282,6 @@ TEST_F(CanvasTrainTest, TheRatingPopupComesOncePerRunAndNotAfterRating) {
     hud->ShowWinPopup();
     EXPECT_FALSE(hud->popupRate->object().active_self()) << "the player rated in this run";
     EXPECT_TRUE(hud->popupWinTrain->object().active_self());
-
-    hud->ShowLosePopup();
-    EXPECT_TRUE(hud->popupReviveTrain->object().active_self());
 }
 
 TEST_F(CanvasTrainTest, TheReviveCountdownRuns321OnRealTimeAtAFifthOfTheSpeed) {
@@ -304,14 +301,23 @@ TEST_F(CanvasTrainTest, TheReviveCountdownRuns321OnRealTimeAtAFifthOfTheSpeed) {
 
 TEST_F(CanvasTrainTest, OpeningTheGunShopStopsTheCountdownAndBlanksItsDigits) {
     show_hud();
+    hud->txt_revive->text = "kept";
+    hud->ShowGunShop();
+    EXPECT_EQ(hud->txt_revive->text, "kept") << "no countdown was ever started";
+    EXPECT_FLOAT_EQ(world.time().time_scale(), 0.1f);
+    hud->popupGunShop->Hide();
+    EXPECT_FLOAT_EQ(world.time().time_scale(), 1.0f);
+
     hud->Revive();
     world.step_seconds(1.01);
     hud->ShowGunShop();
     EXPECT_TRUE(hud->popupGunShop->object().active_self());
     EXPECT_EQ(hud->txt_revive->text, "");
+    EXPECT_FLOAT_EQ(world.time().time_scale(), 0.1f) << "the shop's own time scale";
     world.step_seconds(3.0);
     EXPECT_EQ(hud->txt_revive->text, "") << "the countdown does not go on";
-    EXPECT_FLOAT_EQ(world.time().time_scale(), 0.2f) << "left to the gun shop";
+    hud->popupGunShop->Hide();
+    EXPECT_FLOAT_EQ(world.time().time_scale(), 1.0f) << "closing the shop restores 1";
 }
 
 TEST_F(CanvasTrainTest, ABossAttackFlashesVibratesAndShakesTheCamera) {
