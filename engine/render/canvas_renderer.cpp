@@ -24,42 +24,40 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_shape;
 layout(location = 4) in vec4 a_shine_color;
 layout(location = 5) in vec2 a_shine_band;
-layout(location = 6) in vec4 a_clip;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 flat out vec4 v_shape;
 flat out vec4 v_shine_color;
 flat out vec2 v_shine_band;
-flat out vec4 v_clip;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_shape = a_shape;
     v_shine_color = a_shine_color;
     v_shine_band = a_shine_band;
-    v_clip = a_clip;
     gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Every graphic of a frame in one draw: its kind and size, its shine and its clip travel with
-// its vertices. Pictures are signed distances in pixels from the outline of their shape; texts
-// read a distance field from the atlas.
+// Every graphic of a frame in one draw: its kind, size and shine travel with its vertices
+// (masks cut the quads themselves). Pictures are signed distances in pixels from the outline
+// of their shape; texts read a distance field from the atlas. Plain rectangles, most of the
+// interface, take the shortest way.
 constexpr const char* kFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 flat in vec4 v_shape;  // kind (0 rectangle, 1 rounded, 2 disc, 3 text), width, height
 flat in vec4 v_shine_color;
 flat in vec2 v_shine_band;  // centre, width
-flat in vec4 v_clip;        // min x, min y, max x, max y in framebuffer pixels
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 frag_color;
 void main() {
-    if (gl_FragCoord.x < v_clip.x || gl_FragCoord.y < v_clip.y || gl_FragCoord.x > v_clip.z ||
-        gl_FragCoord.y > v_clip.w)
-        discard;
     float kind = v_shape.x;
+    if (kind < 0.5 && v_shine_color.a <= 0.0) {
+        frag_color = v_color;
+        return;
+    }
     if (kind > 2.5) {
         float field = texture(u_atlas, v_uv).r;
         float edge = max(fwidth(field) * 0.75, 0.001);
@@ -91,8 +89,6 @@ void main() {
 
 // How much of its colour a picture keeps while its button is held down.
 constexpr float kPressedTint = 0.7f;
-// The clip of a graphic that no mask cuts.
-constexpr Vec4 kNoClip{-1e9f, -1e9f, 1e9f, 1e9f};
 
 bool name_has(const std::string& name, std::string_view word) {
     const auto it = std::search(
@@ -117,10 +113,23 @@ bool under_pressed_button(const SceneObject& object) {
 
 }  // namespace
 
-void CanvasRenderer::add_rect(const Rect& rect, Vec2 uv_min, Vec2 uv_max, const Look& look) {
+void CanvasRenderer::add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& look) {
+    if (look.clipped) {
+        // Cut to the mask, the texture coordinates with it.
+        const Rect cut{glm::max(rect.min, look.clip.min), glm::min(rect.max, look.clip.max)};
+        if (cut.max.x <= cut.min.x || cut.max.y <= cut.min.y) return;
+        const Vec2 size = glm::max(rect.size(), Vec2(1e-6f));
+        const auto uv_at = [&](Vec2 p) {
+            return uv_min + (p - rect.min) / size * (uv_max - uv_min);
+        };
+        const Vec2 cut_uv_min = uv_at(cut.min), cut_uv_max = uv_at(cut.max);
+        uv_min = cut_uv_min;
+        uv_max = cut_uv_max;
+        rect = cut;
+    }
     auto corner = [&](float x, float y, float u, float v) {
-        return CanvasVertex{{x, y},           {u, v},          look.color, look.shape,
-                            look.shine_color, look.shine_band, look.clip};
+        return CanvasVertex{{x, y},     {u, v},           look.color,
+                            look.shape, look.shine_color, look.shine_band};
     };
     stream_.add_quad({corner(rect.min.x, rect.min.y, uv_min.x, uv_min.y),
                       corner(rect.max.x, rect.min.y, uv_max.x, uv_min.y),
@@ -144,12 +153,8 @@ CanvasRenderer::CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas>
 CanvasRenderer::Look CanvasRenderer::look_of(const Graphic& graphic, const UiDrawItem& item) {
     Look look;
     look.color = to_vec4(graphic.color);
-    if (item.clipped) {
-        const Vec2 min = glm::floor(item.clip.min), max = glm::ceil(item.clip.max);
-        look.clip = {min.x, min.y, max.x, max.y};
-    } else {
-        look.clip = kNoClip;
-    }
+    look.clipped = item.clipped;
+    look.clip = item.clip;
     return look;
 }
 
@@ -201,9 +206,6 @@ void CanvasRenderer::draw(World& world, int width, int height) {
     for (const UiDrawItem& item : items_) {
         const Graphic* graphic = item.graphic.get();
         if (!graphic || graphic->color.a <= 0.0f) continue;
-        if (item.clipped &&
-            (item.clip.max.x <= item.clip.min.x || item.clip.max.y <= item.clip.min.y))
-            continue;
         if (const auto* image = dynamic_cast<const Image*>(graphic))
             add_image(*image, item);
         else if (const auto* text = dynamic_cast<const Text*>(graphic))

@@ -40,7 +40,8 @@ class CanvasRenderer {
         Vec4 shape{0.0f};  // kind, then the whole picture's size in pixels before a fill cuts it
         Vec4 shine_color{0.0f};
         Vec2 shine_band{0.0f};  // centre and width of the shine
-        Vec4 clip{0.0f};        // the mask's rectangle: min x, min y, max x, max y
+        bool clipped = false;   // cut to a mask's rectangle
+        Rect clip;
     };
     struct CanvasVertex {
         Vec2 position;
@@ -49,14 +50,12 @@ class CanvasRenderer {
         Vec4 shape;
         Vec4 shine_color;
         Vec2 shine_band;
-        Vec4 clip;
 
         static std::span<const VertexAttribute> attributes() {
             static constexpr VertexAttribute list[] = {
                 {2, offsetof(CanvasVertex, position)},    {2, offsetof(CanvasVertex, uv)},
                 {4, offsetof(CanvasVertex, color)},       {4, offsetof(CanvasVertex, shape)},
-                {4, offsetof(CanvasVertex, shine_color)}, {2, offsetof(CanvasVertex, shine_band)},
-                {4, offsetof(CanvasVertex, clip)}};
+                {4, offsetof(CanvasVertex, shine_color)}, {2, offsetof(CanvasVertex, shine_band)}};
             return list;
         }
     };
@@ -65,7 +64,7 @@ class CanvasRenderer {
     static Look look_of(const Graphic& graphic, const UiDrawItem& item);
     void add_image(const Image& image, const UiDrawItem& item);
     void add_text(const Text& text, const UiDrawItem& item);
-    void add_rect(const Rect& rect, Vec2 uv_min, Vec2 uv_max, const Look& look);
+    void add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& look);
 
     ShaderProgram program_;
     std::unique_ptr<FontAtlas> font_;

@@ -108,79 +108,98 @@ double time_scale(ScriptContext& script, const ScriptArg& arg) {
 
 const bool registered = [] {
     register_script_command(
-        "seed", {"seed N", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
+        "seed", {"seed N", 1, 1,
+                 [](ScriptContext& s, const ScriptArgs& a) {
                      s.world().random().seed(static_cast<std::uint64_t>(script_integer(s, a[0])));
-                 }});
+                 },
+                 nullptr, "reseeds the world's random generator"});
 
     register_script_command("store set",
-                            {"store set KEY INT", 2, 2, [](ScriptContext& s, const ScriptArgs& a) {
+                            {"store set KEY INT", 2, 2,
+                             [](ScriptContext& s, const ScriptArgs& a) {
                                  const long long v = script_integer(s, a[1]);
                                  if (v < INT32_MIN || v > INT32_MAX)
                                      s.malformed("the number is out of range");
                                  store().set_int(a[0].text, static_cast<int>(v));
-                             }});
-    register_script_command("store text",
-                            {"store text KEY TEXT", 2, 2, [](ScriptContext&, const ScriptArgs& a) {
-                                 store().set_string(a[0].text, a[1].text);
-                             }});
+                             },
+                             nullptr, "writes a whole number to the saved-progress store"});
+    register_script_command("store text", {"store text KEY TEXT", 2, 2,
+                                           [](ScriptContext&, const ScriptArgs& a) {
+                                               store().set_string(a[0].text, a[1].text);
+                                           },
+                                           nullptr, "writes a text to the saved-progress store"});
     register_script_command(
         "store clear",
-        {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); }});
+        {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); },
+         nullptr, "empties the saved-progress store"});
 
-    register_script_command("net", {"net on|off", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
+    register_script_command("net", {"net on|off", 1, 1,
+                                    [](ScriptContext& s, const ScriptArgs& a) {
                                         Device::current().network_reachable =
                                             parse_bool(s, a[0], "on", "off");
-                                    }});
-    register_script_command("language",
-                            {"language CODE", 1, 1, [](ScriptContext&, const ScriptArgs& a) {
-                                 Device::current().language = a[0].text;
-                             }});
-    register_script_command("tz", {"tz HOURS", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
+                                    },
+                                    nullptr, "device setting: whether the network is reachable"});
+    register_script_command("language", {"language CODE", 1, 1,
+                                         [](ScriptContext&, const ScriptArgs& a) {
+                                             Device::current().language = a[0].text;
+                                         },
+                                         nullptr, "device setting: the system language"});
+    register_script_command("tz", {"tz HOURS", 1, 1,
+                                   [](ScriptContext& s, const ScriptArgs& a) {
                                        Device::current().time_zone_hours =
                                            static_cast<float>(script_number(s, a[0]));
-                                   }});
+                                   },
+                                   nullptr, "device setting: the time zone, hours from UTC"});
 
-    register_script_command("load",
-                            {"load N|NAME", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                 SceneManager& scenes = SceneManager::of(s.world());
-                                 long long index = 0;
-                                 const bool by_index =
-                                     !a[0].quoted && !a[0].text.empty() &&
-                                     a[0].text.find_first_not_of("0123456789") == std::string::npos;
-                                 if (by_index) {
-                                     index = script_integer(s, a[0]);
-                                     scenes.load(index > INT32_MAX ? -1 : static_cast<int>(index));
-                                 } else {
-                                     scenes.load(a[0].text);
-                                 }
-                                 s.world().step();  // the load happens at the end of this frame
-                             }});
     register_script_command(
-        "frames", {"frames N", 1, 1,
-                   [](ScriptContext& s, const ScriptArgs& a) {
-                       const long long n = script_integer(s, a[0]);
-                       if (n < 0 || n > INT32_MAX) s.malformed("expected a count of frames");
-                       s.world().step_frames(static_cast<int>(n));
-                   },
-                   [](ScriptContext& s, const ScriptArgs& a) { script_integer(s, a[0]); }});
+        "load",
+        {"load N|NAME", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             SceneManager& scenes = SceneManager::of(s.world());
+             long long index = 0;
+             const bool by_index = !a[0].quoted && !a[0].text.empty() &&
+                                   a[0].text.find_first_not_of("0123456789") == std::string::npos;
+             if (by_index) {
+                 index = script_integer(s, a[0]);
+                 scenes.load(index > INT32_MAX ? -1 : static_cast<int>(index));
+             } else {
+                 scenes.load(a[0].text);
+             }
+             s.world().step();  // the load happens at the end of this frame
+         },
+         nullptr,
+         "a direct load by build index or scene name; runs the frame at whose end it happens"});
     register_script_command(
-        "wait", {"wait SECONDS", 1, 1,
+        "frames",
+        {"frames N", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const long long n = script_integer(s, a[0]);
+             if (n < 0 || n > INT32_MAX) s.malformed("expected a count of frames");
+             s.world().step_frames(static_cast<int>(n));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { script_integer(s, a[0]); }, "runs N frames"});
+    register_script_command(
+        "wait",
+        {"wait SECONDS", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const double seconds = script_number(s, a[0]);
+             if (seconds < 0 || seconds > 1e6) s.malformed("expected seconds from 0 to 1000000");
+             s.world().step_seconds(seconds);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { script_number(s, a[0]); },
+         "runs SECONDS of real time at the target frame rate (in the window: on the real clock)"});
+    register_script_command(
+        "timescale",
+        {"timescale SCALE", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { time_scale(s, a[0]); },
+         "sets the world's time scale (0 to 100): game time runs SCALE times real time"});
+
+    register_script_command(
+        "call", {"call TYPE.OPERATION [ARG]", 1, 2,
                  [](ScriptContext& s, const ScriptArgs& a) {
-                     const double seconds = script_number(s, a[0]);
-                     if (seconds < 0 || seconds > 1e6)
-                         s.malformed("expected seconds from 0 to 1000000");
-                     s.world().step_seconds(seconds);
-                 },
-                 [](ScriptContext& s, const ScriptArgs& a) { script_number(s, a[0]); }});
-    register_script_command(
-        "timescale", {"timescale SCALE", 1, 1,
-                      [](ScriptContext& s, const ScriptArgs& a) {
-                          s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
-                      },
-                      [](ScriptContext& s, const ScriptArgs& a) { time_scale(s, a[0]); }});
-
-    register_script_command(
-        "call", {"call TYPE.OPERATION [ARG]", 1, 2, [](ScriptContext& s, const ScriptArgs& a) {
                      const auto [type, op] = operation_of(s, a[0].text);
                      bool found = true;
                      const Argument argument =
@@ -195,7 +214,10 @@ const bool registered = [] {
                          return;
                      }
                      op->call(*component, argument);
-                 }});
+                 },
+                 nullptr,
+                 "calls a registered operation on the first active component of TYPE; ARG is a "
+                 "bool, number or text, or an object path for an object or component argument"});
 
     register_script_command(
         "expect field", {"expect field TYPE.FIELD[.FIELD...] OP VALUE", 3, 3,
@@ -203,21 +225,24 @@ const bool registered = [] {
                              const PathValue v = read(s, a[0].text);
                              expect_value(s, v.value, v.missing, a[1], a[2]);
                          },
-                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); }});
+                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
+                         "compares the value at a path (see Paths)"});
     register_script_command(
-        "expect store", {"expect store KEY OP VALUE", 3, 3,
-                         [](ScriptContext& s, const ScriptArgs& a) {
-                             // Absent keys read as the default of the value's type: 0 or "".
-                             const Json expected = script_value(a[2]);
-                             const Json actual = expected.is_number()
-                                                     ? Json(store().get_int(a[0].text))
-                                                     : Json(store().get_string(a[0].text));
-                             expect_value(s, actual, "", a[1], a[2]);
-                         },
-                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); }});
+        "expect store",
+        {"expect store KEY OP VALUE", 3, 3,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             // Absent keys read as the default of the value's type: 0 or "".
+             const Json expected = script_value(a[2]);
+             const Json actual = expected.is_number() ? Json(store().get_int(a[0].text))
+                                                      : Json(store().get_string(a[0].text));
+             expect_value(s, actual, "", a[1], a[2]);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
+         "compares a stored value; an absent key reads 0 against a number, \"\" against a text"});
     register_script_command(
         "expect log",
-        {"expect log TEXT", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
+        {"expect log TEXT", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
              bool found = false;
              for (const LogLine& line : log::captured())
                  found = found || line.text.find(a[0].text) != std::string::npos;
@@ -225,7 +250,8 @@ const bool registered = [] {
              log::clear_captured();  // the next expect log looks at lines written after this one
              s.expect(found, "a log line containing " + show_value(a[0].text),
                       std::to_string(count) + " lines written, none containing it");
-         }});
+         },
+         nullptr, "a log line containing TEXT was written since the previous `expect log`"});
     register_script_command(
         "expect active",
         {"expect active PATH true|false", 2, 2,
@@ -241,21 +267,24 @@ const bool registered = [] {
              s.expect(actual == expected, std::string("active ") + (expected ? "true" : "false"),
                       std::string("active ") + (actual ? "true" : "false"));
          },
-         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); },
+         "whether the object at PATH is active in the hierarchy"});
 
-    register_script_command("dump",
-                            {"dump [PATH]", 0, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                 if (a.empty()) {
-                                     s.out() << dump_world(s.world()).dump(2) << "\n";
-                                     return;
-                                 }
-                                 SceneObject* object = find_object_path(s.world(), a[0].text);
-                                 if (!object) {
-                                     s.expect(false, "an object " + a[0].text + " to dump", "none");
-                                     return;
-                                 }
-                                 s.out() << dump_object(*object).dump(2) << "\n";
-                             }});
+    register_script_command(
+        "dump", {"dump [PATH]", 0, 1,
+                 [](ScriptContext& s, const ScriptArgs& a) {
+                     if (a.empty()) {
+                         s.out() << dump_world(s.world()).dump(2) << "\n";
+                         return;
+                     }
+                     SceneObject* object = find_object_path(s.world(), a[0].text);
+                     if (!object) {
+                         s.expect(false, "an object " + a[0].text + " to dump", "none");
+                         return;
+                     }
+                     s.out() << dump_object(*object).dump(2) << "\n";
+                 },
+                 nullptr, "prints the scene, or one object, as JSON with every registered field"});
     return true;
 }();
 

@@ -1,5 +1,6 @@
 #include "engine/scene/script_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -70,6 +71,14 @@ bool register_script_command(std::string name, ScriptCommand command) {
 const ScriptCommand* find_script_command(std::string_view name) {
     const auto it = table().find(name);
     return it == table().end() ? nullptr : &it->second;
+}
+
+std::vector<std::pair<std::string, const ScriptCommand*>> script_commands() {
+    std::vector<std::pair<std::string, const ScriptCommand*>> all;
+    for (const auto& [name, command] : table()) all.emplace_back(name, &command);
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
 }
 
 Json script_value(const ScriptArg& arg) {
