@@ -40,30 +40,17 @@ void main() {
 }
 )";
 
-// Every graphic of a frame in one draw: its kind, size and shine travel with its vertices
-// (masks cut the quads themselves). Pictures are signed distances in pixels from the outline
-// of their shape; texts read a distance field from the atlas. Plain rectangles, most of the
-// interface, take the shortest way.
-constexpr const char* kFragment = R"(
+// Pictures: their kind, size and shine travel with their vertices (masks cut the quads
+// themselves). A picture is a signed distance in pixels from the outline of its shape.
+constexpr const char* kPictureFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-flat in vec4 v_shape;  // kind (0 rectangle, 1 rounded, 2 disc, 3 text), width, height
+flat in vec4 v_shape;  // kind (0 rectangle, 1 rounded, 2 disc), width, height
 flat in vec4 v_shine_color;
 flat in vec2 v_shine_band;  // centre, width
-uniform sampler2D u_atlas;
 layout(location = 0) out vec4 frag_color;
 void main() {
     float kind = v_shape.x;
-    if (kind < 0.5 && v_shine_color.a <= 0.0) {
-        frag_color = v_color;
-        return;
-    }
-    if (kind > 2.5) {
-        float field = texture(u_atlas, v_uv).r;
-        float edge = max(fwidth(field) * 0.75, 0.001);
-        frag_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - edge, 0.5 + edge, field));
-        return;
-    }
     vec2 size = v_shape.yz;
     vec2 half_size = size * 0.5;
     vec2 p = (v_uv - 0.5) * size;
@@ -84,6 +71,19 @@ void main() {
         rgb = mix(rgb, v_shine_color.rgb, v_shine_color.a * band);
     }
     frag_color = vec4(rgb, v_color.a * coverage);
+}
+)";
+
+// Texts: a distance field from the font atlas, 0.5 on the outline.
+constexpr const char* kTextFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    float field = texture(u_atlas, v_uv).r;
+    float edge = max(fwidth(field) * 0.75, 0.001);
+    frag_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - edge, 0.5 + edge, field));
 }
 )";
 
@@ -131,24 +131,34 @@ void CanvasRenderer::add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& l
         return CanvasVertex{{x, y},     {u, v},           look.color,
                             look.shape, look.shine_color, look.shine_band};
     };
-    stream_.add_quad({corner(rect.min.x, rect.min.y, uv_min.x, uv_min.y),
-                      corner(rect.max.x, rect.min.y, uv_max.x, uv_min.y),
-                      corner(rect.max.x, rect.max.y, uv_max.x, uv_max.y),
-                      corner(rect.min.x, rect.max.y, uv_min.x, uv_max.y)});
+    const CanvasVertex corners[] = {corner(rect.min.x, rect.min.y, uv_min.x, uv_min.y),
+                                    corner(rect.max.x, rect.min.y, uv_max.x, uv_min.y),
+                                    corner(rect.max.x, rect.max.y, uv_max.x, uv_max.y),
+                                    corner(rect.min.x, rect.max.y, uv_min.x, uv_max.y)};
+    staging_.insert(staging_.end(),
+                    {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+    Piece& piece = pieces_.back();
+    piece.bounds = piece.count == 0 ? rect
+                                    : Rect{glm::min(piece.bounds.min, rect.min),
+                                           glm::max(piece.bounds.max, rect.max)};
+    piece.count += 6;
 }
 
 std::unique_ptr<CanvasRenderer> CanvasRenderer::create(GlslDialect dialect, const std::string& font,
                                                        std::string& error) {
-    ShaderProgram program = ShaderProgram::build(kVertex, kFragment, dialect, error);
-    if (!program) return nullptr;
+    ShaderProgram pictures = ShaderProgram::build(kVertex, kPictureFragment, dialect, error);
+    if (!pictures) return nullptr;
+    ShaderProgram texts = ShaderProgram::build(kVertex, kTextFragment, dialect, error);
+    if (!texts) return nullptr;
     std::unique_ptr<FontAtlas> atlas = FontAtlas::load(font, error);
     if (!atlas) return nullptr;
     return std::unique_ptr<CanvasRenderer>(
-        new CanvasRenderer(std::move(program), std::move(atlas)));
+        new CanvasRenderer(std::move(pictures), std::move(texts), std::move(atlas)));
 }
 
-CanvasRenderer::CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas> font)
-    : program_(std::move(program)), font_(std::move(font)) {}
+CanvasRenderer::CanvasRenderer(ShaderProgram pictures, ShaderProgram texts,
+                               std::unique_ptr<FontAtlas> font)
+    : pictures_(std::move(pictures)), texts_(std::move(texts)), font_(std::move(font)) {}
 
 CanvasRenderer::Look CanvasRenderer::look_of(const Graphic& graphic, const UiDrawItem& item) {
     Look look;
@@ -202,31 +212,78 @@ void CanvasRenderer::draw(World& world, int width, int height) {
     UiSystem* ui = world.subsystem<UiSystem>();
     if (!ui) return;
     ui->build_draw_list(items_);
-    stream_.clear();
+    staging_.resize(0);
+    pieces_.resize(0);
     for (const UiDrawItem& item : items_) {
         const Graphic* graphic = item.graphic.get();
         if (!graphic || graphic->color.a <= 0.0f) continue;
-        if (const auto* image = dynamic_cast<const Image*>(graphic))
+        const auto* image = dynamic_cast<const Image*>(graphic);
+        const auto* text = image ? nullptr : dynamic_cast<const Text*>(graphic);
+        if (!image && !text) continue;
+        pieces_.push_back({text != nullptr, {}, staging_.size(), 0, 0});
+        if (image)
             add_image(*image, item);
-        else if (const auto* text = dynamic_cast<const Text*>(graphic))
+        else
             add_text(*text, item);
+        if (pieces_.back().count == 0) pieces_.pop_back();
     }
-    if (stream_.size() == 0) return;
+    if (pieces_.empty()) return;
+    batch_pieces();
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("u_screen", Vec2(static_cast<float>(width), static_cast<float>(height)));
-    program_.set("u_atlas", 0);
+    const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    pictures_.use();
+    pictures_.set("u_screen", screen);
+    texts_.use();
+    texts_.set("u_screen", screen);
+    texts_.set("u_atlas", 0);
     glActiveTexture(GL_TEXTURE0);
     // After the layout: glyphs met for the first time this frame go up with the texture.
     font_->bind();
     stream_.upload();
-    stream_.draw(0, stream_.size());
+    for (const Batch& batch : batches_) {
+        (batch.text ? texts_ : pictures_).use();
+        stream_.draw(batch.first, batch.count);
+    }
     glDisable(GL_BLEND);
+}
+
+void CanvasRenderer::batch_pieces() {
+    // A piece's layer: no lower than that of any earlier piece it overlaps, and above it when
+    // that one is a text and this one a picture. Layer by layer the pictures are drawn first,
+    // then the texts; so whatever overlaps comes out in the order of the draw list, and a frame
+    // takes two draws a layer (an interface has few: labels on buttons on panels).
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& piece = pieces_[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const Piece& under = pieces_[j];
+            const bool overlap = piece.bounds.min.x < under.bounds.max.x &&
+                                 under.bounds.min.x < piece.bounds.max.x &&
+                                 piece.bounds.min.y < under.bounds.max.y &&
+                                 under.bounds.min.y < piece.bounds.max.y;
+            if (overlap)
+                piece.layer = std::max(piece.layer, under.layer + (under.text && !piece.text));
+        }
+    }
+    order_.resize(pieces_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+        return std::pair(pieces_[a].layer, pieces_[a].text) <
+               std::pair(pieces_[b].layer, pieces_[b].text);
+    });
+    stream_.clear();
+    batches_.resize(0);
+    for (const std::size_t i : order_) {
+        const Piece& piece = pieces_[i];
+        if (batches_.empty() || batches_.back().text != piece.text)
+            batches_.push_back({piece.text, stream_.size(), 0});
+        stream_.append(&staging_[piece.first], piece.count);
+        batches_.back().count += piece.count;
+    }
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 // Draws the interface over the scene: every canvas's graphics in draw order, in screen
-// pixels, in one draw call. Images are rectangles, or procedural pictures for their sprite's name
-// (a rounded panel by default; a disc for names with "circle", "round", "dot", "knob" or
-// "joystick"), cut to their fill amount, with the shine sweeping over them; texts from the font
-// atlas. A graphic under a RectMask is cut to it. The pictures of a held button are darkened.
+// pixels, batched: pictures in one draw and texts in another for each layer of overlaps (a
+// frame of the battle's HUD takes a few draws). Images are rectangles, or procedural pictures for
+// their sprite's name (a rounded panel by default; a disc for names with "circle", "round", "dot",
+// "knob" or "joystick"), cut to their fill amount, with the shine sweeping over them; texts from
+// the font atlas. A graphic under a RectMask is cut to it. The pictures of a held button are
+// darkened.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,17 +62,37 @@ class CanvasRenderer {
         }
     };
 
-    CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas> font);
+    // One graphic's quads, in the staging list.
+    struct Piece {
+        bool text;
+        Rect bounds;
+        std::size_t first, count;
+        int layer;
+    };
+    // A run of pieces drawn with one program.
+    struct Batch {
+        bool text;
+        std::size_t first, count;
+    };
+
+    CanvasRenderer(ShaderProgram pictures, ShaderProgram texts, std::unique_ptr<FontAtlas> font);
     static Look look_of(const Graphic& graphic, const UiDrawItem& item);
     void add_image(const Image& image, const UiDrawItem& item);
     void add_text(const Text& text, const UiDrawItem& item);
     void add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& look);
+    // Orders the pieces into as few batches as their overlaps allow, into the stream.
+    void batch_pieces();
 
-    ShaderProgram program_;
+    ShaderProgram pictures_;
+    ShaderProgram texts_;
     std::unique_ptr<FontAtlas> font_;
     VertexStream<CanvasVertex> stream_;
     std::vector<UiDrawItem> items_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<CanvasVertex> staging_;
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> order_;
+    std::vector<Batch> batches_;
 };
 
 }  // namespace engine

@@ -62,6 +62,10 @@ class VertexStream {
                          {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
     }
 
+    void append(const Vertex* vertices, std::size_t count) {
+        vertices_.insert(vertices_.end(), vertices, vertices + count);
+    }
+
     // Uploads what was added and draws vertices [first, first + count) of it.
     void upload() { buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex)); }
     void draw(std::size_t first, std::size_t count) const { buffer_.draw(first, count); }

@@ -400,6 +400,36 @@ TEST_F(RenderTest, TheHudDrawsPanelsAndTextOverTheScene) {
     EXPECT_EQ(count_pixels(wrapped, {{261, 430}, {270, 480}}, is_white), 0);
 }
 
+// Pictures and texts are drawn in batches, yet what overlaps keeps the draw list's order: a
+// panel drawn after a text covers it, a text drawn after the panel shows on it, and so on
+// through several layers (a popup over a labelled button over a bar).
+TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
+    SceneObject& canvas = add_canvas();
+    const Color grey{0.3f, 0.3f, 0.3f, 1}, blue{0.1f, 0.2f, 0.8f, 1}, red{0.8f, 0.1f, 0.1f, 1};
+    const auto label = [&](Vec2 min, const char* words) {
+        Text& text = add_element<Text>(canvas, min, {1000, 160}, {1, 1, 1, 1});
+        text.text = words;
+        text.font_size = 100;
+        text.alignment = TextAlignment::Left;
+        return &text;
+    };
+    add_element<engine::Image>(canvas, {0, 1500}, {1080, 400}, grey);  // bar
+    label({40, 1620}, "UNDERNEATH");                                   // on the bar
+    add_element<engine::Image>(canvas, {0, 1600}, {1080, 200}, blue);  // over the label
+    label({40, 1620}, "OVER");                                         // on that
+    add_element<engine::Image>(canvas, {0, 1000}, {1080, 400}, red);   // apart
+    const Bitmap image = capture();
+    // The band of the blue panel (pixels 400 to 450) shows white text only from "OVER": right
+    // of where "OVER" ends, nothing of the longer "UNDERNEATH" shows through.
+    const Rect band{{0, 402}, {270, 448}};
+    EXPECT_GT(count_pixels(image, band, is_white), 100);
+    EXPECT_GT(count_pixels(image, band, [&](Rgb p) { return near_color(p, blue, 8); }), 5000);
+    EXPECT_EQ(count_pixels(image, {{110, 402}, {270, 448}}, is_white), 0)
+        << "the blue panel hides the first label, and the second one is shorter";
+    EXPECT_TRUE(near_color(at(image, {135, 300}), red));
+    EXPECT_TRUE(near_color(at(image, {135, 380}), grey));
+}
+
 TEST_F(RenderTest, ImagesShowTheirFillMaskAndShine) {
     SceneObject& canvas = add_canvas();
     const Color red{1, 0, 0, 1};
