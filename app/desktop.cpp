@@ -8,13 +8,14 @@
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_audio_backend.h"
 #include "engine/render/window.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/scene/script.h"
+#include "engine/script/script.h"
 
 namespace app {
 

@@ -10,10 +10,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
-#include "engine/scene/field_path.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/scene/script.h"
+#include "engine/script/field_path.h"
+#include "engine/script/script.h"
 #include "engine/store/store.h"
 
 namespace app {

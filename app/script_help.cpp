@@ -1,6 +1,6 @@
 #include "app/script_help.h"
 
-#include "engine/scene/script_commands.h"
+#include "engine/script/script_commands.h"
 
 namespace app {
 

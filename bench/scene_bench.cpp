@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"

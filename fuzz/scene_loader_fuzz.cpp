@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

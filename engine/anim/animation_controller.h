@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

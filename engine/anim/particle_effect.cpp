@@ -1,6 +1,7 @@
 #include "engine/anim/particle_effect.h"
 
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

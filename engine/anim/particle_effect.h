@@ -3,7 +3,7 @@
 // lasts `duration` seconds of game time, or until stopped when it loops or has no duration.
 // It stops when its object is deactivated.
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 
@@ -25,9 +25,7 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 // A clip field: its name in the current clip library, or null for none.
 template <>
 struct FieldTraits<AudioClipPtr> {
-    static Json write(const AudioClipPtr& v, const WriteContext&) {
-        return v ? Json(v->name) : Json(nullptr);
-    }
+    static Json write(const AudioClipPtr& v, const WriteContext&);
     static void read(const Json& j, AudioClipPtr& v, ReadContext& c);
 };
 

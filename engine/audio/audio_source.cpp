@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

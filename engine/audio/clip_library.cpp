@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/content.h"
 
 namespace engine {
@@ -92,6 +93,10 @@ AudioClipPtr ClipLibrary::add(std::string name, const ClipRecipe& recipe) {
 AudioClipPtr ClipLibrary::find(std::string_view name) const {
     const auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second;
+}
+
+Json FieldTraits<AudioClipPtr>::write(const AudioClipPtr& v, const WriteContext&) {
+    return v ? Json(v->name) : Json(nullptr);
 }
 
 void FieldTraits<AudioClipPtr>::read(const Json& j, AudioClipPtr& v, ReadContext& c) {

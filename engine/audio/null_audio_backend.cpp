@@ -29,8 +29,10 @@ int NullAudioBackend::stop_count(int channel) const {
 void NullAudioBackend::record(int channel, const AudioClipPtr& clip, float volume_scale,
                               bool one_shot) {
     const ChannelSettings s = settings(channel);
+    if (played_.size() == kHistoryLength) played_.pop_front();
     played_.push_back({channel, clip ? clip->name : std::string(), now_(), s.volume * volume_scale,
                        s.muted, one_shot, !one_shot && s.loop});
+    ++played_count_;
 }
 
 }  // namespace engine

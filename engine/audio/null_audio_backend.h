@@ -1,10 +1,12 @@
 #pragma once
 // A backend that plays nothing and keeps a record of what it was asked to play: the
-// headless runs' and the tests' ears.
+// headless runs' and the tests' ears. The record is the recent history, bounded so that a long
+// headless run keeps flat memory, and a count of everything started.
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -30,9 +32,17 @@ class NullAudioBackend final : public AudioBackend {
     void play_one_shot(int channel, const AudioClipPtr& clip, float volume_scale) override;
     void stop(int channel) override;
 
-    // Everything started, oldest first.
-    const std::vector<PlayedSound>& played() const { return played_; }
-    void clear() { played_.clear(); }
+    // Sounds the history keeps; older ones are dropped from it.
+    static constexpr std::size_t kHistoryLength = 1024;
+
+    // The most recent sounds started (at most kHistoryLength), oldest first.
+    const std::deque<PlayedSound>& played() const { return played_; }
+    // Every sound started since the start or the last clear, those dropped from the history too.
+    std::size_t played_count() const { return played_count_; }
+    void clear() {
+        played_.clear();
+        played_count_ = 0;
+    }
     // A channel's last settings (defaults for one never configured).
     ChannelSettings settings(int channel) const;
     int stop_count(int channel) const;
@@ -41,7 +51,8 @@ class NullAudioBackend final : public AudioBackend {
     void record(int channel, const AudioClipPtr& clip, float volume_scale, bool one_shot);
 
     std::function<double()> now_;
-    std::vector<PlayedSound> played_;
+    std::deque<PlayedSound> played_;
+    std::size_t played_count_ = 0;
     std::map<int, ChannelSettings> settings_;
     std::map<int, int> stops_;
 };

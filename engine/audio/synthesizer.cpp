@@ -1,5 +1,7 @@
 #include "engine/audio/synthesizer.h"
 
+#include "engine/reflect/registry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

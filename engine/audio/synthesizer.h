@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

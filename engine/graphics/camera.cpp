@@ -5,6 +5,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // follows the world's screen size.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/graphics/mesh_renderer.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

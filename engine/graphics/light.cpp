@@ -2,6 +2,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/graphics/enabled_list.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Light: a directional light shining along its object's forward axis.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/mesh_renderer.h"
 
 #include "engine/graphics/enabled_list.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // enabled and active it is in the world's EnabledList<MeshRenderer>, which the renderer draws.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/motion/spline_follower.h"
 
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

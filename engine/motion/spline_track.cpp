@@ -1,6 +1,7 @@
 #include "engine/motion/spline_track.h"
 
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

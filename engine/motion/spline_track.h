@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/motion/spline_curve.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/motion/spline_trailer.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
 
 void SplineTrailer::on_update() {

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

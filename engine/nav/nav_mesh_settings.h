@@ -3,7 +3,7 @@
 // Without one, the defaults of NavBuildSettings hold.
 #include "engine/core/component.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/physics/capsule_collider.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(CapsuleCollider, Collider) {

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/triangle_mesh.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

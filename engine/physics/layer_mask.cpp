@@ -1,6 +1,10 @@
 #include "engine/physics/layer_mask.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
+
+Json FieldTraits<LayerMask>::write(const LayerMask& v, const WriteContext&) { return v.bits; }
 
 void FieldTraits<LayerMask>::read(const Json& j, LayerMask& v, ReadContext& c) {
     constexpr const char* expected =

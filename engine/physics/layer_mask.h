@@ -2,7 +2,7 @@
 // LayerMask: a set of object layers (0 to 31) as bits, for ray casts and other queries.
 #include <cstdint>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ struct LayerMask {
 // In content: the bits as a whole number (-1 for every layer), or a list of layer numbers.
 template <>
 struct FieldTraits<LayerMask> {
-    static Json write(const LayerMask& v, const WriteContext&) { return v.bits; }
+    static Json write(const LayerMask& v, const WriteContext&);
     static void read(const Json& j, LayerMask& v, ReadContext& c);
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

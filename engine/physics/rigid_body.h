@@ -8,7 +8,7 @@
 // The fields may be changed at any time; they take effect at the next physics step.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/physics/sphere_collider.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(SphereCollider, Collider) {

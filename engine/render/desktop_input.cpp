@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 
 namespace engine {

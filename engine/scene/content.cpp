@@ -1,5 +1,6 @@
 #include "engine/scene/content.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 
 #ifndef MORVATH_CONTENT_DIR

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/record_database.h"
-#include "engine/scene/registry.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 

@@ -1,5 +1,7 @@
 #include "engine/scene/json_file.h"
 
+#include "engine/reflect/registry.h"
+
 #include <fstream>
 #include <sstream>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 
 namespace engine {

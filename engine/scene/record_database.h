@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace engine {
 

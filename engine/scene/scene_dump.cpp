@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 
 namespace engine {

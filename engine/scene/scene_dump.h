@@ -2,7 +2,7 @@
 // The state of scene objects as JSON, with every registered field (run-time state too): for
 // `morvath --dump`, the script command `dump` and debugging.
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -5,7 +5,9 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 
 namespace engine {
@@ -15,6 +17,13 @@ namespace {
 struct FileNames {
     std::map<std::string, SceneObject*, std::less<>> ids;
     std::vector<std::pair<std::string, SceneObject*>> roots;
+};
+
+// A component whose fields a file set, and where: checked as a whole once the tree exists.
+struct FieldsRead {
+    Ref<Component> component;
+    std::string file;
+    std::string path;
 };
 
 struct PendingReference {
@@ -58,6 +67,9 @@ class Build {
     SceneObject& read_entry(const Json& entry, FileContext& c, Transform* parent, bool file_root,
                             int depth);
     void resolve_all();
+    // Runs the registered checks of every component whose fields were read, where they were
+    // read last.
+    void check_all() const;
     // Removes every object made so far (still inside the load batch: none was created).
     void rollback() {
         for (auto& object : made_)
@@ -81,6 +93,7 @@ class Build {
     Content& content_;
     std::vector<Ref<SceneObject>> made_;
     std::vector<PendingReference> pending_;
+    std::vector<FieldsRead> fields_read_;
     std::deque<FileContext> files_;     // every file read, with the names it gives
     std::vector<std::string> opening_;  // templates being read, innermost last
 };
@@ -235,6 +248,7 @@ void Build::apply(SceneObject& object, const Json& entry, FileContext& c, EntryK
             Component* component = type ? find_component(object, *type) : nullptr;
             if (!component) c.fail("the type of a component the object has");
             read_fields(*Registry::instance().type_of(*component), component, fields, c);
+            fields_read_.push_back({Ref<Component>(component), c.file(), c.json_path()});
         }
     }
     if (const Json* j = member(entry, "components")) {
@@ -312,6 +326,7 @@ void Build::add_component(SceneObject& object, const Json& entry, FileContext& c
     if (const Json* j = member(entry, "fields")) {
         ReadContext::Scope at(c, "fields");
         read_fields(*type, &component, *j, c);
+        fields_read_.push_back({Ref<Component>(&component), c.file(), c.json_path()});
     }
 }
 
@@ -346,6 +361,16 @@ void Build::resolve_all() {
     }
 }
 
+void Build::check_all() const {
+    std::set<const Component*> checked;
+    for (auto read = fields_read_.rbegin(); read != fields_read_.rend(); ++read) {
+        const Component* component = read->component.get();
+        if (!component || !checked.insert(component).second) continue;
+        const std::string problem = Registry::instance().type_of(*component)->check(component);
+        if (!problem.empty()) throw ContentError(read->file, read->path, problem);
+    }
+}
+
 }  // namespace
 
 bool SceneLoader::require_names(std::string tag, std::string expected, NameRule valid) {
@@ -370,6 +395,7 @@ std::vector<SceneObject*> SceneLoader::load_scene(const Json& document, const st
             roots.push_back(&build.read_entry((*objects)[i], c, nullptr, true, 0));
         }
         build.resolve_all();
+        build.check_all();
     } catch (...) {
         build.rollback();
         throw;
@@ -386,6 +412,7 @@ SceneObject& SceneLoader::load_template(const Json& document, const std::string&
         FileContext& c = build.files().emplace_back(build, file);
         SceneObject& root = build.read_entry(document, c, parent, true, 0);
         build.resolve_all();
+        build.check_all();
         return root;
     } catch (...) {
         build.rollback();

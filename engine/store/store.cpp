@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -15,6 +20,12 @@ namespace fs = std::filesystem;
 
 // How long a set waits for another process that holds the file (a second copy of the game).
 constexpr int kBusyTimeoutMs = 1000;
+// The journal is copied into the file once it holds this many pages (a set writes one or
+// two), so a journal lost or damaged on disk costs at most the last few sets.
+constexpr int kJournalPagesPerCheckpoint = 8;
+// SQLite names the rollback journal by appending "-journal" to the path, which must fit in its
+// path limit too.
+constexpr std::size_t kJournalSuffixLength = 8;
 
 // Bound as parameters, never pasted into SQL; an empty view binds "" rather than NULL.
 void bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -22,9 +33,92 @@ void bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
                       static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-bool is_busy(int rc) {
+// Only these say the file itself is bad; every other failure (I/O, a full disk, rights,
+// locks) may be gone at the next start.
+bool is_damage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+fs::path journal_of(const fs::path& file) { return file.string() + "-wal"; }
+
+// ---- the write-ahead journal, as SQLite lays it out ------------------------------------
+//
+// A 32-byte header (magic, version, page size, checkpoint number, two salts, a checksum), then
+// frames of a 24-byte header (page number, size after a commit, the salts, a running checksum)
+// and one page. SQLite reads frames up to the first one that does not check out and silently
+// drops the rest. A write cut short by a crash leaves only the frame being written unfinished,
+// so a start can tell real damage apart: a header that does not check out, or a frame carrying
+// the journal's salts beyond the point where reading stopped.
+
+constexpr std::size_t kJournalHeaderSize = 32;
+constexpr std::size_t kFrameHeaderSize = 24;
+constexpr std::uint32_t kJournalMagic = 0x377f0682;  // low bit: big-endian checksum words
+constexpr std::uint32_t kJournalVersion = 3007000;
+
+std::uint32_t big_endian_word(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+struct JournalChecksum {
+    std::uint32_t first = 0, second = 0;
+    bool big_endian = false;
+
+    void add(const unsigned char* data, std::size_t size) {
+        auto word = [&](const unsigned char* p) {
+            return big_endian ? big_endian_word(p)
+                              : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 |
+                                    std::uint32_t(p[1]) << 8 | std::uint32_t(p[0]);
+        };
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            first += word(data + i) + second;
+            second += word(data + i + 4) + first;
+        }
+    }
+    bool matches(const unsigned char* stored) const {
+        return first == big_endian_word(stored) && second == big_endian_word(stored + 4);
+    }
+};
+
+// Why the journal beside a store is damaged; empty when it is absent, empty or sound.
+std::string journal_damage(const fs::path& journal) {
+    std::error_code ec;
+    if (!fs::is_regular_file(journal, ec)) return {};
+    const std::uintmax_t size = fs::file_size(journal, ec);
+    if (ec || size == 0) return {};
+    if (size < kJournalHeaderSize) return "it is shorter than its header";
+    std::ifstream in(journal, std::ios::binary);
+    std::array<unsigned char, kJournalHeaderSize> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return {};
+
+    const std::uint32_t magic = big_endian_word(&header[0]);
+    const std::uint32_t page_size = big_endian_word(&header[8]);
+    JournalChecksum checksum;
+    checksum.big_endian = magic & 1;
+    checksum.add(header.data(), 24);
+    if ((magic & ~1u) != kJournalMagic || big_endian_word(&header[4]) != kJournalVersion ||
+        page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0 ||
+        !checksum.matches(&header[24]))
+        return "its header is not valid";
+
+    std::vector<unsigned char> frame(kFrameHeaderSize + page_size);
+    bool reading = true;
+    for (std::uintmax_t offset = kJournalHeaderSize; offset + frame.size() <= size;
+         offset += frame.size()) {
+        if (!in.read(reinterpret_cast<char*>(frame.data()),
+                     static_cast<std::streamsize>(frame.size())))
+            break;
+        const bool current = std::memcmp(&frame[8], &header[16], 8) == 0;
+        if (!reading) {
+            if (current) return "a frame in its middle is damaged";
+            continue;
+        }
+        checksum.add(frame.data(), 8);
+        checksum.add(frame.data() + kFrameHeaderSize, page_size);
+        reading = current && big_endian_word(&frame[0]) != 0 && checksum.matches(&frame[16]);
+    }
+    return {};
 }
 
 // "progress.db.broken-20240131-235959", with "-2", "-3" ... when that name is taken.
@@ -66,8 +160,9 @@ std::unique_ptr<Store> Store::open(const fs::path& directory, const WallClock& n
     if (ec) {
         error = "cannot create the data directory " + directory.string() + ": " + ec.message();
     } else {
-        const Connect result = store->connect(file, error);
-        if (result == Connect::Ok) return store;
+        // Looked at before SQLite reads the journal and quietly drops what does not check out.
+        const std::string journal_damaged = journal_damage(journal_of(file));
+        Connect result = store->connect(file, error);
         if (result == Connect::Broken) {
             const fs::path aside = aside_name(file, now());
             fs::rename(file, aside, ec);
@@ -75,14 +170,23 @@ std::unique_ptr<Store> Store::open(const fs::path& directory, const WallClock& n
                 move_journals_aside(file, aside);
                 log::error("saved progress " + file.string() + " is unusable (" + error +
                            "): moved it to " + aside.string() + " and started a fresh store");
-                if (store->connect(file, error) == Connect::Ok) return store;
+                result = store->connect(file, error);
             } else {
                 error += "; cannot move it aside: " + ec.message();
             }
+        } else if (result == Connect::Ok && !journal_damaged.empty()) {
+            log::error("saved progress: the journal " + journal_of(file).string() +
+                       " was damaged (" + journal_damaged +
+                       "), so the last sets it held are lost; going on from the store's file");
+            // Leaves an empty journal, so the damage is not read (nor reported) again.
+            sqlite3_wal_checkpoint_v2(store->db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                      nullptr);
         }
+        if (result == Connect::Ok) return store;
     }
     log::error("saved progress cannot be kept in " + file.string() + " (" + error +
-               "): keeping it in memory for this run only");
+               "): keeping it in memory for this run only; the file is left as it is and " +
+               "tried again at the next start");
     store->connect({}, error);
     return store;
 }
@@ -112,19 +216,37 @@ std::unique_ptr<Store> Store::install(std::unique_ptr<Store> store) {
     return std::exchange(current_slot(), std::move(store));
 }
 
-Store::~Store() { disconnect(); }
+Store::~Store() {
+    // SQLite copies the journal into the file when its last connection closes; this also does
+    // it while another process still holds the file.
+    if (db_ && !file_.empty())
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    disconnect();
+}
 
 Store::Connect Store::connect(const fs::path& file, std::string& error) {
     disconnect();
     const bool memory = file.empty();
     // Absolute, so that no directory name can read as one of SQLite's "file:" URIs.
     const std::string name = memory ? ":memory:" : fs::absolute(file).string();
+    const auto path_limit =
+        static_cast<std::size_t>(sqlite3_vfs_find(nullptr)->mxPathname) - kJournalSuffixLength;
+    if (name.size() > path_limit) {
+        error = "its path is " + std::to_string(name.size()) + " bytes long; SQLite takes " +
+                std::to_string(path_limit) + " at most";
+        return Connect::Unavailable;
+    }
     int rc =
         sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code) {
+    // `broken`: the file is not one of our stores, even when SQLite calls it no damage.
+    auto fail = [&](int code, bool broken = false) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        if (const int os_error = db_ ? sqlite3_system_errno(db_) : 0)
+            error += std::string(": ") + std::strerror(os_error);
+        // Leaves the file and its journal exactly as found, for moving aside or a later start.
+        if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         disconnect();
-        return is_busy(code) ? Connect::Busy : Connect::Broken;
+        return broken || is_damage(code) ? Connect::Broken : Connect::Unavailable;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -136,23 +258,33 @@ Store::Connect Store::connect(const fs::path& file, std::string& error) {
         rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
                           nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
+        sqlite3_wal_autocheckpoint(db_, kJournalPagesPerCheckpoint);
         sqlite3_stmt* check = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(check);
-        const auto* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-        const bool healthy =
-            verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
-        sqlite3_finalize(check);
-        if (!healthy) {
-            if (rc == SQLITE_ROW) rc = SQLITE_CORRUPT;
+        if (rc != SQLITE_ROW) {
+            sqlite3_finalize(check);
             return fail(rc);
+        }
+        // The check's first finding is the reason; it may run over several lines.
+        const auto* first_finding = sqlite3_column_text(check, 0);
+        std::string verdict =
+            first_finding ? reinterpret_cast<const char*>(first_finding) : "no result";
+        sqlite3_finalize(check);
+        if (verdict != "ok") {
+            for (char& ch : verdict)
+                if (ch == '\n') ch = ' ';
+            fail(SQLITE_CORRUPT);
+            error = "integrity check: " + verdict;
+            return Connect::Broken;
         }
     }
     rc = sqlite3_exec(db_,
                       "CREATE TABLE IF NOT EXISTS entries("
                       "key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    // A database with another table of that name is not a store.
+    if (rc != SQLITE_OK) return fail(rc, (rc & 0xff) == SQLITE_ERROR);
 
     const struct {
         sqlite3_stmt** statement;
@@ -167,7 +299,7 @@ Store::Connect Store::connect(const fs::path& file, std::string& error) {
     };
     for (const auto& s : statements) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK) return fail(rc, (rc & 0xff) == SQLITE_ERROR);
     }
     file_ = memory ? fs::path() : file;
     return Connect::Ok;

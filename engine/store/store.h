@@ -2,10 +2,16 @@
 // The saved-progress store: integers and texts by text key, on SQLite.
 //
 // One file in the data directory. Every set is committed before it returns (WAL journal),
-// so a process killed right after a set loses nothing. A file that is not a database, is
-// corrupt or cannot be opened is moved aside under a timestamped name, one error line names
-// both files, and the store starts fresh; if not even a fresh file can be made it keeps the
-// values in memory for the run. No operation throws.
+// so a process killed right after a set loses nothing. The journal is copied into the file
+// every few sets and at every close, so it never holds more than the last few: a journal
+// damaged on disk costs at most those, and a start that can tell it is damaged says so in one
+// line.
+//
+// Only a file that is not a database or is corrupt (it fails its integrity check) is moved
+// aside under a timestamped name, with one error line naming both files, and the store starts
+// fresh. Any other failure to open it (a full disk, an I/O error, a file-size limit, missing
+// rights, a path too long) leaves the file where it is: the store keeps values in memory for
+// this run, says why in one line, and the next start tries the file again. No operation throws.
 //
 // The game reaches it through Store::current(), read on every use (never cached), so the
 // runner and tests can install the store they opened.
@@ -64,8 +70,9 @@ class Store {
     bool in_memory_only() const { return file_.empty(); }
 
   private:
-    // Broken: the file is not a usable store; Busy: another process holds it.
-    enum class Connect { Ok, Broken, Busy };
+    // Broken: the file is not a database or is corrupt; Unavailable: it cannot be used now
+    // (I/O error, disk full, no rights, another process holds it ...) but may be next time.
+    enum class Connect { Ok, Broken, Unavailable };
 
     Store() = default;
     // Opens `file` (in memory when empty) and prepares the schema; the reason in `error`.

@@ -1,7 +1,7 @@
 #pragma once
 // Easing curves: map a tween's linear progress in [0, 1] to the value's progress. Every curve
 // starts at 0 and ends at exactly 1; the back and elastic curves overshoot in between.
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

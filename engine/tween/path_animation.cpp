@@ -1,6 +1,7 @@
 #include "engine/tween/path_animation.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 
 namespace engine {

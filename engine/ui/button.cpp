@@ -1,5 +1,7 @@
 #include "engine/ui/button.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
 
 void Button::on_pointer_enter(const PointerEvent&) { hovered_ = true; }

@@ -5,8 +5,8 @@
 // notifications and call these first.
 #include <vector>
 
-#include "engine/scene/event_binding.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
+#include "engine/reflect/event_binding.h"
 #include "engine/ui/event.h"
 #include "engine/ui/pointer_handler.h"
 

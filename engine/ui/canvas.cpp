@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

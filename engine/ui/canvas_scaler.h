@@ -5,7 +5,7 @@
 // so match 0 scales by width, 1 by height, and 0.5 by their geometric mean.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

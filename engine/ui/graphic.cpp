@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

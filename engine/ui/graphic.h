@@ -3,7 +3,7 @@
 // raycast targets catch pointers; a maskable graphic is clipped by the RectMasks above it.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Image: a sprite (or a plain rectangle without one) tinted by its colour, optionally drawn
 // only in part: a filled image shows `fill_amount` (0..1) of its rectangle from its origin.
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"

@@ -9,7 +9,7 @@
 // off or a touch is lifted.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

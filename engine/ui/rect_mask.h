@@ -2,7 +2,7 @@
 // RectMask: clips the maskable graphics under its object to its rectangle, for drawing and
 // for catching pointers alike.
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

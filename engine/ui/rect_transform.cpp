@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // while the component is enabled. It runs on real time, so it shines in a paused game too.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/sprite.h"
 
+#include "engine/reflect/registry.h"
+
 #include <vector>
 
 #include "engine/scene/content.h"
@@ -84,6 +86,10 @@ void SpriteRegistry::load(const Json& list, const std::string& file) {
         read.push_back(std::move(sprite));
     }
     for (Sprite& sprite : read) add(std::move(sprite));
+}
+
+Json FieldTraits<const Sprite*>::write(const Sprite* v, const WriteContext&) {
+    return v ? Json(v->name) : Json(nullptr);
 }
 
 void FieldTraits<const Sprite*>::read(const Json& j, const Sprite*& v, ReadContext& c) {

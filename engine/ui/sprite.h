@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 namespace engine {
 
@@ -46,9 +46,7 @@ class SpriteRegistry {
 // A sprite field is written as its name; null for none.
 template <>
 struct FieldTraits<const Sprite*> {
-    static Json write(const Sprite* v, const WriteContext&) {
-        return v ? Json(v->name) : Json(nullptr);
-    }
+    static Json write(const Sprite* v, const WriteContext&);
     static void read(const Json& j, const Sprite*& v, ReadContext& c);
 };
 

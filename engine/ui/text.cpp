@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include "engine/reflect/registry.h"
+
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Text, Graphic) {

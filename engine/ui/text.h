@@ -2,7 +2,7 @@
 // Text: a string drawn in its rectangle with a colour, a size and an alignment.
 #include <string>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "game/data/content_records.h"
 
+#include "engine/reflect/registry.h"
+
 #include <fmt/format.h>
 
 ENGINE_REGISTER_RECORD(EquipmentLevelData) {

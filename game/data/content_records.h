@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 enum class GunType { Gun = 0, Machine = 1, Rocket = 2, Fire = 3 };
 enum class Difference { Easy = 0, Medium = 1, Hard = 2 };

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "game/data/content_records.h"
 
 namespace {

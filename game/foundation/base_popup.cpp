@@ -1,5 +1,6 @@
 #include "game/foundation/base_popup.h"
 
+#include "engine/reflect/registry.h"
 #include "game/foundation/sound_control.h"
 
 // Registered by hand: the registration macro needs a plain name.

@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/button_effect_logic.h"

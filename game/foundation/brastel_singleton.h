@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace VORLOSDK::Singleton {
 

@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/ui_system.h"
 
 ENGINE_REGISTER_COMPONENT(ButtonCollider, engine::Component) {

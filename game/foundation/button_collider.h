@@ -3,7 +3,7 @@
 // (the primary pointer) whose ray from the current camera first hits this object's collider
 // fires onClick; presses over the interface are left to it.
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/foundation/game_event.h"
 
 class ButtonCollider : public engine::Component {

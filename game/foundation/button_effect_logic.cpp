@@ -1,6 +1,7 @@
 #include "game/foundation/button_effect_logic.h"
 
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/foundation/sound_control.h"
 

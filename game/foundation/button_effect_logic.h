@@ -3,7 +3,7 @@
 // (interactable or not); releasing it and the pointer leaving it fire onUp / onExit and
 // bounce it back from 0.9 of its size. It does not shrink while held.
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/button.h"
 #include "game/foundation/game_event.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/canvas_scaler.h"
 
 ENGINE_REGISTER_COMPONENT(CanvasScalerFitter, engine::Component) {}

@@ -2,7 +2,7 @@
 // CanvasScalerFitter: on a canvas's scaler, chooses once, before the first frame, how it
 // scales: by width on screens taller than 1.8 times their width, by height otherwise.
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class CanvasScalerFitter : public engine::Component {
   public:

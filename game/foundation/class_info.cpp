@@ -1,5 +1,7 @@
 #include "game/foundation/class_info.h"
 
+#include "engine/reflect/registry.h"
+
 #include <algorithm>
 
 ClassRegistry& ClassRegistry::instance() {

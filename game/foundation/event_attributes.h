@@ -1,7 +1,7 @@
 #pragma once
 // The keys of the event bus and the markers classes and methods carry (see class_info.h for
 // how a class declares them).
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 enum class EventKey {
     AssignPlayer = 0,

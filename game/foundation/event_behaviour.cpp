@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/reflect/registry.h"
 #include "game/foundation/event_class.h"
 
 ENGINE_REGISTER_COMPONENT(EventBehaviour, engine::Component) {}

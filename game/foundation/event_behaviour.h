@@ -2,7 +2,7 @@
 // EventBehaviour: a component whose marked methods (class_info.h) listen on the event bus
 // while it is active. Derived classes that override on_enable / on_disable call these first.
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class EventBehaviour : public engine::Component {
   public:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "game/foundation/class_info.h"
 
 EventData::EventData(std::type_index own_class) {

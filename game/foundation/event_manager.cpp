@@ -1,5 +1,7 @@
 #include "game/foundation/event_manager.h"
 
+#include "engine/reflect/registry.h"
+
 #include <algorithm>
 
 void EventManager::Listen(EventKey key, const engine::Trackable& go, const EventMethod& m) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/scene/event_binding.h"
+#include "engine/reflect/event_binding.h"
 #include "engine/ui/event.h"
 
 class GameEvent {
@@ -34,10 +34,6 @@ class GameEvent {
 // Written and read as its bindings; code listeners are not content.
 template <>
 struct engine::FieldTraits<GameEvent> {
-    static Json write(const GameEvent& v, const WriteContext& w) {
-        return FieldTraits<std::vector<EventBinding>>::write(v.bindings, w);
-    }
-    static void read(const Json& j, GameEvent& v, ReadContext& c) {
-        FieldTraits<std::vector<EventBinding>>::read(j, v.bindings, c);
-    }
+    static Json write(const GameEvent& v, const WriteContext& w);
+    static void read(const Json& j, GameEvent& v, ReadContext& c);
 };

@@ -1,6 +1,7 @@
 #include "game/foundation/local_move.h"
 
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 
 ENGINE_REGISTER_COMPONENT(LocalMove, engine::Component) {

@@ -5,7 +5,7 @@
 // part-way, it goes back to where it was authored at once and `complete` does not fire.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/foundation/game_event.h"
 
 enum class Dir { all_sides = 0, on_scale = 1 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/foundation/pool.h"
 
 class ObjectPool : public engine::Component {

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/instantiate.h"
 #include "engine/tween/tweens.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/foundation/shared_record.h"
 
 class Pool {

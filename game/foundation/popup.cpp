@@ -1,6 +1,7 @@
 #include "game/foundation/popup.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 
 ENGINE_REGISTER_COMPONENT(Popup, engine::Component) {

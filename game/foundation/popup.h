@@ -3,8 +3,9 @@
 // it; Hide hides it. No sound. Derived popups override both and call these.
 #include <any>
 
+#include "engine/core/component.h"
 #include "engine/core/transform.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class Popup : public engine::Component {
   public:

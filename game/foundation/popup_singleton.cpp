@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/instantiate.h"
 #include "game/foundation/class_info.h"
 #include "game/foundation/ui_manager.h"

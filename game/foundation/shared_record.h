@@ -4,7 +4,7 @@
 // as the record's fields, or null for none; reading makes a record of its own.
 #include <memory>
 
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 template <class R>
     struct engine::FieldTraits < std::shared_ptr<R>,

@@ -3,6 +3,16 @@
 // ShowInterstitial at natural breaks and ShowRewardedVideo behind every reward button, with
 // the placement of the request; the facade gates, counts and reports them.
 //
+// The first facade created lives for the whole run under a persistent root (its parent); a
+// later one removes its own object at once. In a release build it switches the log off for
+// good. It starts the mediation adapter once the player has answered the consent popup (at
+// once when that was done on an earlier run), loads an app-open ad and shows it whenever the
+// application comes back to the foreground.
+//
+// Interstitials are never requested while the saved level index is 0. Every interstitial
+// request past that gate and every completed rewarded video is counted in "ads_count" and
+// reported as analytics events, with the level as key and value.
+//
 // Callers reach the live facade through Instance. A scene without a facade (a test scene)
 // has no ads: use the static Request* forms, which fail a rewarded request at once there.
 #include <functional>
@@ -10,7 +20,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/platform/app_open_ads.h"
+#include "engine/reflect/described.h"
+#include "engine/reflect/registry.h"
+#include "game/services/vorlo_mediation_adapter.h"
 
 class AdsAdapter : public engine::Component {
   public:
@@ -38,6 +51,11 @@ class AdsAdapter : public engine::Component {
     using Callback = std::function<void()>;
 
     static inline engine::Ref<AdsAdapter> Instance;
+    // The app-open ad unit, in the service's publisher-and-unit form (a build setting).
+    static constexpr const char* kAppOpenAdUnitId = MORVATH_APP_OPEN_AD_UNIT;
+
+    // The consent popup's canvas, instantiated while consent has not been given.
+    engine::Ref<engine::SceneObject> canvas_GDPR;
 
     // `level` is only reported; callers pass the current level number.
     void ShowInterstitial(int level, where where);
@@ -46,14 +64,35 @@ class AdsAdapter : public engine::Component {
     void ShowRewardedVideo(Callback onComplete, Callback onFail, int level, where where);
     void HideBanner();
 
+    // One analytics event with one text parameter, to the attribution SDK (unless it is
+    // stopped) and, once the messaging has started, to the analytics SDK.
+    static void LogAFAndFB(const std::string& eventName, const std::string& key,
+                           const std::string& value);
+
+    // Ads counted on this install, under "ads_count": read and written through the store.
+    static int adscount();
+    static void adscount(int value);
+
+    // Start-up, run once by the facade itself when it is created.
+    void Init();
+
+    void on_create() override;
+    void on_start() override;
+
     // Through the live facade; without one, an interstitial is skipped and a rewarded
     // request calls onFail at once.
     static void RequestInterstitial(int level, where where);
-    static void RequestRewardedVideo(Callback onComplete, Callback onFail, int level,
-                                     where where);
+    static void RequestRewardedVideo(Callback onComplete, Callback onFail, int level, where where);
 
     // The placement's name as analytics events write it.
     static std::string_view PlacementName(where where);
 
     ENGINE_DESCRIBED(AdsAdapter)
+
+  private:
+    // Counts one ad and sends its events; `event` is the interstitial or rewarded name form.
+    static void Count(const char* event, int level, where where);
+    void OnAppStateChanged(engine::AppState state);
+
+    engine::Ref<VORLOMediation::VORLOMediation_Adapter> adapter;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/graphics/hit_flash.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
 #include "game/foundation/sound_control.h"

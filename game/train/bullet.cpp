@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "game/foundation/object_pool.h"
 
 ENGINE_REGISTER_COMPONENT(Bullet, engine::Component) {

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class Bullet : public engine::Component {
   public:

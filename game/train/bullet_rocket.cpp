@@ -2,6 +2,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 ENGINE_REGISTER_COMPONENT(BulletRocket, Bullet) {
     type.field("up_direction", &BulletRocket::up_direction);

@@ -1,7 +1,7 @@
 #pragma once
 // BulletRocket: a bullet thrown backwards and upwards that the physics engine then carries
 // (gravity included); its nose, which looks backwards, follows the arc.
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/train/bullet.h"
 
 class BulletRocket : public Bullet {

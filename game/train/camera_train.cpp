@@ -1,6 +1,7 @@
 #include "game/train/camera_train.h"
 
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 
 ENGINE_REGISTER_COMPONENT(CameraTrain, engine::Component) {

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
 #include "game/services/ads_adapter.h"
@@ -95,6 +96,16 @@ void CanvasTrain::on_enable() {
     }
 }
 
+void CanvasTrain::on_disable() {
+    // Hidden during the revive countdown (the level ends, or its scene goes), the HUD's
+    // sequence ends with it: the slow time scale must not outlive it.
+    if (revive_slowed) {
+        revive_slowed = false;
+        if (txt_revive) txt_revive->object().set_active(false);
+        world().time().set_time_scale(1.0f);
+    }
+}
+
 void CanvasTrain::UpdateCoin() {
     // The level HUD (CanvasInGame) shows the balance; it is not part of the game yet, so only
     // the upgrade faces follow the balance here.
@@ -159,6 +170,7 @@ void CanvasTrain::ShowGunShop() {
     // slow time scale; the shop sets its own while open.
     if (revive_started) {
         corRevive.stop();
+        revive_slowed = false;
         SetText(txt_revive, "");
     }
     if (popupGunShop) popupGunShop->Show();
@@ -190,6 +202,7 @@ void CanvasTrain::Revive() {
 
 engine::Sequence CanvasTrain::ReviveCountdown() {
     world().time().set_time_scale(0.2f);
+    revive_slowed = true;
     if (txt_revive) txt_revive->object().set_active(true);
     for (int i = 3; i >= 1; --i) {
         SetText(txt_revive, std::to_string(i));
@@ -197,6 +210,7 @@ engine::Sequence CanvasTrain::ReviveCountdown() {
     }
     if (txt_revive) txt_revive->object().set_active(false);
     world().time().set_time_scale(1.0f);
+    revive_slowed = false;
 }
 
 void CanvasTrain::SetupButtonUpgrade() {

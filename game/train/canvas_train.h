@@ -8,8 +8,8 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/reflect/described.h"
 #include "engine/scene/record_ref.h"
-#include "engine/scene/registry.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
@@ -82,6 +82,7 @@ class CanvasTrain : public engine::Component {
 
     void on_create() override;
     void on_enable() override;
+    void on_disable() override;
 
     ENGINE_DESCRIBED(CanvasTrain)
 
@@ -106,5 +107,7 @@ class CanvasTrain : public engine::Component {
     int video_coin = 300;
     engine::SequenceHandle corRevive;
     bool revive_started = false;
+    // The countdown set the slow time scale and has not restored it.
+    bool revive_slowed = false;
     engine::Tween delay_notify;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/pref_data.h"
 #include "game/foundation/sound_control.h"

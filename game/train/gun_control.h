@@ -7,7 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/train/train_gun_shoot.h"
 
 class GunControl : public engine::Component {

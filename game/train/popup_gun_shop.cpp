@@ -1,15 +1,15 @@
 #include "game/train/popup_gun_shop.h"
 
-#include <string>
-#include <string_view>
-
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 #include "game/services/ads_adapter.h"
 #include "game/train/canvas_train.h"
+#include <string>
+#include <string_view>
 
 ENGINE_REGISTER_COMPONENT(PopupGunShop, BasePopup<>) {
     type.field("gun_datas", &PopupGunShop::gun_datas)

@@ -7,8 +7,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/reflect/described.h"
 #include "engine/scene/record_ref.h"
-#include "engine/scene/registry.h"
 #include "engine/ui/text.h"
 #include "game/data/content_records.h"
 #include "game/foundation/base_popup.h"

@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 
 ENGINE_REGISTER_COMPONENT(PopupRate, BasePopup<>) {

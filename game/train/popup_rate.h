@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "game/foundation/base_popup.h"

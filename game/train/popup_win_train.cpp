@@ -1,9 +1,8 @@
 #include "game/train/popup_win_train.h"
 
-#include <string>
-
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tweens.h"
@@ -11,6 +10,7 @@
 #include "game/services/ads_adapter.h"
 #include "game/train/canvas_train.h"
 #include "game/train/popup_coin_x.h"
+#include <string>
 
 ENGINE_REGISTER_COMPONENT(PopupWinTrain, BasePopup<>) {
     type.field("txt_coin", &PopupWinTrain::txt_coin)

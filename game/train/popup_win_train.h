@@ -3,7 +3,8 @@
 // its continue button pays them, unlocks the next level and loads it, and its coin
 // multiplier pays them once more times the arrow's factor for a video.
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/foundation/base_popup.h"

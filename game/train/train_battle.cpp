@@ -1,5 +1,6 @@
 #include "game/train/train_battle.h"
 
+#include "engine/reflect/registry.h"
 #include "game/train/gun_control.h"
 #include "game/train/train_control.h"
 #include "game/train/train_gun_shoot.h"

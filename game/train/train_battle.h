@@ -2,7 +2,7 @@
 // TrainBattle: starts the train battle once the player aboard takes the train gun.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class TrainBattle : public engine::Component {
   public:

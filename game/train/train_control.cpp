@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
 #include "game/foundation/sound_control.h"

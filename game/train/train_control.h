@@ -10,8 +10,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/motion/spline_follower.h"
+#include "engine/reflect/described.h"
 #include "engine/scene/record_ref.h"
-#include "engine/scene/registry.h"
 #include "engine/sequence/sequence.h"
 #include "game/data/content_records.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
 #include "game/foundation/object_pool.h"

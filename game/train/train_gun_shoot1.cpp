@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "game/foundation/object_pool.h"
 #include "game/train/bullet.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // TrainGunShoot1: a train gun that fires pooled bullets from its muzzle.
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "game/train/train_gun_shoot.h"
 
 class TrainGunShoot1 : public TrainGunShoot {

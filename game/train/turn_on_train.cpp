@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
 #include "game/train/train_control.h"
 
 ENGINE_REGISTER_COMPONENT(TurnOnTrain, engine::Component) {

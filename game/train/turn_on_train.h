@@ -3,7 +3,7 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 
 class TurnOnTrain : public engine::Component {
   public:

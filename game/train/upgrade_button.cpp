@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 
 ENGINE_REGISTER_RECORD(UpgradeButton) {

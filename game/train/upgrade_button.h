@@ -2,7 +2,7 @@
 // UpgradeButton: one button of the battle HUD's upgrade panel, showing the next level's value
 // and either its coin price or, when the balance is short of it, a video face.
 #include "engine/core/ref.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/event.h"
 #include "engine/ui/text.h"
 #include "game/foundation/button_effect_logic.h"

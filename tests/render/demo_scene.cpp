@@ -1,5 +1,6 @@
 #include "demo_scene.h"
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_loader.h"
 

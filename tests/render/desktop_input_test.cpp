@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "engine/input/joystick.h"
+#include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
 #include "engine/scene/json_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
 
 using namespace engine;

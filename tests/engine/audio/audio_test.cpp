@@ -11,6 +11,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -137,6 +138,24 @@ TEST_F(AudioSourceTest, StopSilencesClipAndOneShotsAndDeactivatingStops) {
     source->play_one_shot(nullptr);
     EXPECT_FALSE(source->is_playing());
     EXPECT_EQ(backend->played().size(), 3u);
+}
+
+// A long run keeps only the recent history, so memory stays flat; the count goes on.
+TEST_F(AudioSourceTest, TheHistoryKeepsTheLatestSoundsAndTheCountEveryOne) {
+    const std::size_t total = NullAudioBackend::kHistoryLength * 2 + 10;
+    for (std::size_t i = 0; i < total; ++i) {
+        source->play_one_shot(i % 2 ? quarter : half);
+        frames(1);
+    }
+    EXPECT_EQ(backend->played().size(), NullAudioBackend::kHistoryLength);
+    EXPECT_EQ(backend->played_count(), total);
+    EXPECT_EQ(backend->played().back().clip, "quarter") << "the last one, odd";
+    EXPECT_NEAR(backend->played().back().time, world.time().time() - 0.02, 1e-6);
+    EXPECT_NEAR(backend->played().front().time,
+                0.02 * static_cast<double>(total - NullAudioBackend::kHistoryLength), 1e-6)
+        << "the oldest kept";
+    backend->clear();
+    EXPECT_EQ(backend->played_count(), 0u);
 }
 
 TEST_F(AudioSourceTest, ALoopingClipKeepsPlayingAndAPlainOneEnds) {

@@ -8,6 +8,7 @@
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/spline_track.h"
 #include "engine/motion/spline_trailer.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 
 using namespace engine;

@@ -13,6 +13,7 @@
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh_settings.h"
 #include "engine/nav/navigation.h"
+#include "engine/reflect/registry.h"
 
 using namespace engine;
 

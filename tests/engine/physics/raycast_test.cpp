@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/reflect/registry.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace physics_test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/capsule_collider.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace physics_test {

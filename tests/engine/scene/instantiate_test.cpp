@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"

@@ -1,6 +1,7 @@
 // Content records: files of one type each, kept in order, naming each other across files.
 #include <gtest/gtest.h>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/record_database.h"
 #include "tests/engine/scene/scene_test_support.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"
 #include "tests/engine/scene/scene_test_support.h"

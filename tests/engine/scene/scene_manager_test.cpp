@@ -2,6 +2,7 @@
 // kept; background loads with held activation; errors reported before the old scene goes.
 #include <gtest/gtest.h>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/scene/scene_test_support.h"
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 
 namespace scene_test {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/reflect/event_binding.h"
 #include "engine/scene/content.h"
-#include "engine/scene/event_binding.h"
 #include "engine/scene/record_ref.h"
 
 namespace scene_test {

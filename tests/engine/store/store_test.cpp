@@ -170,7 +170,9 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_NE(errors()[0].find(file().string()), std::string::npos) << errors()[0];
         EXPECT_NE(errors()[0].find(aside.string()), std::string::npos) << errors()[0];
         EXPECT_EQ(read_file(aside), broken) << "the old file is kept, unchanged";
-        EXPECT_EQ(fs::exists(aside.string() + "-wal"), i == 0) << "the killed run's journal";
+        const fs::path aside_journal = aside.string() + "-wal";
+        EXPECT_EQ(fs::exists(aside_journal) && fs::file_size(aside_journal) > 0, i == 0)
+            << "the killed run's journal";
 
         EXPECT_EQ(store->file(), file()) << "a fresh file, not memory";
         EXPECT_EQ(store->get_string("key_1", "default"), "default");
@@ -181,6 +183,65 @@ TEST_F(StoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_TRUE(errors().empty());
         fs::remove(file());
     }
+}
+
+// The moved-aside line gives the integrity check's own finding for a damaged page.
+TEST_F(StoreTest, ADamagedPageIsReportedWithTheIntegrityChecksFinding) {
+    {
+        auto store = open();
+        for (int i = 0; i < 400; ++i)
+            store->set_string("key_" + std::to_string(i), std::string(200, 'a' + i % 26));
+    }
+    ASSERT_FALSE(fs::exists(file().string() + "-wal")) << "a clean close empties the journal";
+    std::string bytes = read_file(file());
+    ASSERT_GT(bytes.size(), 6u * 4096);
+    // A leaf page in the middle: its cell contents scrambled, its page header intact.
+    for (std::size_t i = 4 * 4096 + 200; i < 5 * 4096; i += 7) bytes[i] = '\x77';
+    write_file(file(), bytes);
+
+    auto store = open();
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("moved it to"), std::string::npos) << errors()[0];
+    EXPECT_EQ(errors()[0].find("not an error"), std::string::npos) << errors()[0];
+    EXPECT_NE(errors()[0].find("integrity check: "), std::string::npos) << errors()[0];
+}
+
+// A path SQLite cannot take is named as the cause; the directory keeps whatever it holds.
+TEST_F(StoreTest, APathTooLongForSqliteIsNamedAsTheCause) {
+    fs::path deep = dir_;
+    while (deep.string().size() < 520) deep /= std::string(60, 'd');
+    auto store = Store::open(deep, fixed_time);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(store->in_memory_only());
+    EXPECT_NE(errors()[0].find("bytes long; SQLite takes"), std::string::npos) << errors()[0];
+    EXPECT_EQ(errors()[0].find("move it aside"), std::string::npos) << errors()[0];
+    EXPECT_TRUE(fs::is_directory(deep));
+}
+
+// The journal never holds more than the last few sets: with it zeroed after a killed run of
+// 100 sets, the file alone still has nearly all of them, and the start says what it dropped.
+TEST_F(StoreTest, AZeroedJournalCostsOnlyTheLastFewSetsAndIsReportedOnce) {
+    const pid_t child = fork();
+    if (child == 0) {
+        auto store = open();
+        for (int coins = 1; coins <= 100; ++coins) store->set_int("cur_coin", coins);
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path journal = file().string() + "-wal";
+    ASSERT_GT(fs::file_size(journal), 0u);
+    write_file(journal, std::string(fs::file_size(journal), '\0'));
+
+    EXPECT_GE(open()->get_int("cur_coin"), 90);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("journal " + journal.string() + " was damaged"), std::string::npos)
+        << errors()[0];
+    log::clear_captured();
+    EXPECT_GE(open()->get_int("cur_coin"), 90);
+    EXPECT_TRUE(errors().empty()) << errors()[0];
 }
 
 TEST_F(StoreTest, WithoutAUsableDirectoryItKeepsValuesInMemory) {

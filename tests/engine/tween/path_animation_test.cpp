@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/catmull_rom_path.h"
 #include "engine/tween/tweens.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/reflect/registry.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 

@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "engine/input/joystick.h"
-#include "engine/scene/script.h"
+#include "engine/script/script.h"
 #include "engine/ui/button.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 

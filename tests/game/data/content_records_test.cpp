@@ -1,5 +1,7 @@
 #include "game/data/content_records.h"
 
+#include "engine/reflect/registry.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 
 namespace {
 

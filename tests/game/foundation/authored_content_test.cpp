@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/audio/clip_library.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/record_database.h"
 #include "engine/scene/scene_manager.h"
 #include "game/data/content_records.h"

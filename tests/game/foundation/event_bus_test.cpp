@@ -2,6 +2,7 @@
 // unregister, pushes with arguments, and the class markers.
 #include <any>
 
+#include "engine/reflect/registry.h"
 #include "game/foundation/event_behaviour.h"
 #include "game/foundation/event_data.h"
 #include "game/foundation/event_manager.h"

@@ -1,5 +1,6 @@
 // Pool and ObjectPool: set-up and growth, naming, hand-out and return order, registration by
 // script, and objects that no pool made.
+#include "engine/reflect/registry.h"
 #include "game/foundation/object_pool.h"
 
 #include "engine/scene/content.h"

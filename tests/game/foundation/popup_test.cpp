@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/base_popup.h"

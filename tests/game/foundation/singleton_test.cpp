@@ -1,6 +1,7 @@
 // The singleton bases: how each finds or makes its instance, and what a second component of
 // the same class does.
 #include "game/foundation/singleton.h"
+#include "engine/reflect/registry.h"
 #include "game/foundation/brastel_persistent_singleton.h"
 #include "game/foundation/brastel_singleton.h"
 #include "game/foundation/singleton_behivour.h"

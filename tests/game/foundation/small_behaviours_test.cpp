@@ -3,6 +3,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/content.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_loader.h"

@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/scene/content.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -14,7 +14,7 @@
 #include "engine/anim/particle_effect.h"
 #include "engine/motion/spline_follower.h"
 #include "engine/motion/spline_track.h"
-#include "engine/scene/registry.h"
+#include "engine/reflect/registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/data/content_records.h"

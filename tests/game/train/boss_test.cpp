@@ -1,6 +1,7 @@
 // Boss and CameraTrain: attack timing against the car's spacing, revive delay, hits, coins,
 // recoils, death, the slow-down sequence and the camera shake.
 #include "game/train/boss.h"
+#include "engine/reflect/registry.h"
 
 #include <cmath>
 

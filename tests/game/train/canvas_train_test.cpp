@@ -297,6 +297,13 @@ TEST_F(CanvasTrainTest, TheReviveCountdownRuns321OnRealTimeAtAFifthOfTheSpeed) {
     world.step_seconds(1.0);
     EXPECT_FALSE(hud->txt_revive->object().active_self());
     EXPECT_FLOAT_EQ(world.time().time_scale(), 1.0f);
+
+    // The HUD hidden during a countdown (the level ends) leaves no slow time scale behind.
+    hud->Revive();
+    world.step_seconds(1.0);
+    hud_object->set_active(false);
+    EXPECT_FLOAT_EQ(world.time().time_scale(), 1.0f);
+    EXPECT_FALSE(hud->txt_revive->object().active_self());
 }
 
 TEST_F(CanvasTrainTest, OpeningTheGunShopStopsTheCountdownAndBlanksItsDigits) {

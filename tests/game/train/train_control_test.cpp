@@ -260,3 +260,46 @@ TEST_F(TrainControlTest, SpeedUpNeverMovesADeadOrWonTrain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A train killed by the boss, whose fuel then runs out while it lies dead, dies once: one
+// death sound and log line, and one revive popup, which a revive closes for good.
+TEST_F(TrainControlTest, ATrainKilledByTheBossDoesNotDieAgainWhenItsFuelRunsOut) {
+    train->StartBattle();
+    world.step_seconds(50.0);
+    train->TakeDamage(1000.0f);
+    ASSERT_TRUE(train->dead);
+    EXPECT_GT(seconds_until([&] { return lose_popup_shown(); }, 5.0), 0.0);
+    world.step_seconds(12.0);  // the fuel's last 10 s burn out
+    EXPECT_EQ(cur_life_time(), 0.0f);
+    EXPECT_EQ(logged_count("Train dead: True"), 1);
+    EXPECT_EQ(logged_count("Train dead: False"), 0);
+    EXPECT_EQ(played("train_out_of_oil"), 0);
+
+    hud->popupReviveTrain->Hide();
+    train->Revive();
+    world.step_seconds(5.0);
+    EXPECT_FALSE(train->dead);
+    EXPECT_FALSE(lose_popup_shown()) << "no popup over the revived train";
+}
+
+// The revive popup is asked for 3 s after a death; a train alive again by then, or a battle
+// won meanwhile, gets none.
+TEST_F(TrainControlTest, NoRevivePopupOverALiveTrainOrAWonBattle) {
+    train->StartBattle();
+    train->TakeDamage(1000.0f);
+    world.step_seconds(1.0);
+    train->Revive();
+    world.step_seconds(3.0);
+    EXPECT_FALSE(lose_popup_shown()) << "revived before the popup came";
+
+    train->TakeDamage(1000.0f);
+    world.step_seconds(0.3);
+    train->Win();  // a shell in flight kills the boss
+    world.step_seconds(10.0);
+    EXPECT_FALSE(lose_popup_shown()) << "the battle is won";
+    EXPECT_TRUE(train->IsWon());
+}
+
+}  // namespace

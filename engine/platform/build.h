@@ -1,0 +1,10 @@
+#pragma once
+// Whether the build is a debug build. Debug builds say yes, every other build type no; the
+// runner overrides it (morvath --release, or a script's `build` line), so that what a
+// release build does is tested in a debug build.
+namespace engine::build {
+
+bool is_debug_build();
+void set_debug_build(bool debug);
+
+}  // namespace engine::build

@@ -1,0 +1,38 @@
+#pragma once
+// Reading state by a path, as scripts do:
+//
+//   Spinner.speed                         a field of the first active component of a type
+//   CanvasTrain.txt_notify.text           references are followed through their fields
+//   Spinner.on_turn.0.operation           list elements and record fields by index and name
+//   Spinner.transform.euler_angles.y      a component's object and transform; x y z w, r g b a
+//   [Root/Child].transform.position       an object by its path
+//   [Root/Child].Spinner.speed            a component of an object by its type
+//
+// An object offers name, tag, layer, active_self, active_in_hierarchy, persistent and
+// transform; a transform position, local_position, euler_angles, local_euler_angles,
+// local_scale and object; a component its fields, enabled, object and transform.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/core/world.h"
+#include "engine/reflect/registry.h"
+
+namespace engine {
+
+struct PathValue {
+    Json value;
+    // Why the path leads nowhere (no active component, an empty reference ...); empty when
+    // `value` holds what it led to.
+    std::string missing;
+};
+
+// Throws std::invalid_argument for a path that cannot be right: an unknown type or field.
+PathValue read_path(World& world, std::string_view path);
+
+// The first component of a type (or one derived from it) on an object active in the hierarchy.
+Component* first_active_component(const World& world, const TypeInfo& type);
+// An object by "Root/Child" or "[Root/Child]"; nullptr when there is none.
+SceneObject* find_object_path(const World& world, std::string_view path);
+
+}  // namespace engine

@@ -1,0 +1,319 @@
+// The script commands of the engine itself: clock and seed, store, device settings, scene
+// loads, calls, expectations and dumps.
+#include <cstdint>
+
+#include "engine/core/log.h"
+#include "engine/platform/device.h"
+#include "engine/reflect/event_binding.h"
+#include "engine/reflect/registry.h"
+#include "engine/scene/scene_dump.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/script/field_path.h"
+#include "engine/script/script_commands.h"
+#include "engine/store/store.h"
+
+namespace engine {
+namespace {
+
+void check_comparison(ScriptContext& script, const ScriptArg& op) {
+    if (op.quoted || !is_comparison(op.text))
+        script.malformed("expected one of == != < <= > >= ~=, got " + op.text);
+}
+
+// A path step the registry cannot know fails the script; a path that leads nowhere fails
+// the expectation.
+PathValue read(ScriptContext& script, const std::string& path) {
+    try {
+        return read_path(script.world(), path);
+    } catch (const std::invalid_argument& e) {
+        script.malformed(e.what());
+    }
+}
+
+void expect_value(ScriptContext& script, const Json& actual, const std::string& missing,
+                  const ScriptArg& op, const ScriptArg& expected_arg) {
+    const Json expected = script_value(expected_arg);
+    const std::string expected_text = op.text + " " + show_value(expected);
+    if (!missing.empty()) {
+        script.expect(false, expected_text, missing);
+        return;
+    }
+    script.expect(compare_values(actual, op.text, expected), expected_text, show_value(actual));
+}
+
+bool parse_bool(ScriptContext& script, const ScriptArg& arg, const char* yes, const char* no) {
+    if (!arg.quoted && arg.text == yes) return true;
+    if (!arg.quoted && arg.text == no) return false;
+    script.malformed(std::string("expected ") + yes + " or " + no + ", got " + arg.text);
+}
+
+Argument call_argument(ScriptContext& script, const OperationInfo& op, const ScriptArgs& args,
+                       bool& found) {
+    found = true;
+    if (op.argument == ArgumentKind::None) {
+        if (!args.empty()) script.malformed(op.name + " takes no argument");
+        return {};
+    }
+    if (args.empty()) script.malformed(op.name + " takes " + argument_kind_name(op.argument));
+    const ScriptArg& a = args.front();
+    switch (op.argument) {
+        case ArgumentKind::Bool:
+            return parse_bool(script, a, "true", "false");
+        case ArgumentKind::Int: {
+            const long long v = script_integer(script, a);
+            if (v < INT32_MIN || v > INT32_MAX) script.malformed("the number is out of range");
+            return static_cast<int>(v);
+        }
+        case ArgumentKind::Float:
+            return static_cast<float>(script_number(script, a));
+        case ArgumentKind::Text:
+            return a.text;
+        case ArgumentKind::Object:
+        case ArgumentKind::Component: {
+            SceneObject* object = find_object_path(script.world(), a.text);
+            if (!object) {
+                found = false;
+                return {};
+            }
+            if (op.argument == ArgumentKind::Object) return object;
+            Component* component = op.component_argument(*object);
+            found = component != nullptr;
+            return component;
+        }
+        case ArgumentKind::None:
+            break;
+    }
+    return {};
+}
+
+// "TYPE.OPERATION" of a registered component type.
+std::pair<const TypeInfo*, const OperationInfo*> operation_of(ScriptContext& script,
+                                                              const std::string& name) {
+    const auto dot = name.find('.');
+    if (dot == std::string::npos) script.malformed("expected TYPE.OPERATION, got " + name);
+    const TypeInfo* type = Registry::instance().find(name.substr(0, dot));
+    if (!type || !type->is_component())
+        script.malformed("no component type " + name.substr(0, dot));
+    const OperationInfo* op = type->operation(name.substr(dot + 1));
+    if (!op) script.malformed(type->name() + " has no operation " + name.substr(dot + 1));
+    return {type, op};
+}
+
+Store& store() { return Store::current(); }
+
+double time_scale(ScriptContext& script, const ScriptArg& arg) {
+    const double scale = script_number(script, arg);
+    if (!(scale >= 0 && scale <= 100)) script.malformed("expected a time scale from 0 to 100");
+    return scale;
+}
+
+const bool registered = [] {
+    register_script_command(
+        "seed", {"seed N", 1, 1,
+                 [](ScriptContext& s, const ScriptArgs& a) {
+                     s.world().random().seed(static_cast<std::uint64_t>(script_integer(s, a[0])));
+                 },
+                 nullptr, "reseeds the world's random generator"});
+
+    register_script_command("store set",
+                            {"store set KEY INT", 2, 2,
+                             [](ScriptContext& s, const ScriptArgs& a) {
+                                 const long long v = script_integer(s, a[1]);
+                                 if (v < INT32_MIN || v > INT32_MAX)
+                                     s.malformed("the number is out of range");
+                                 store().set_int(a[0].text, static_cast<int>(v));
+                             },
+                             nullptr, "writes a whole number to the saved-progress store"});
+    register_script_command("store text", {"store text KEY TEXT", 2, 2,
+                                           [](ScriptContext&, const ScriptArgs& a) {
+                                               store().set_string(a[0].text, a[1].text);
+                                           },
+                                           nullptr, "writes a text to the saved-progress store"});
+    register_script_command(
+        "store clear",
+        {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); },
+         nullptr, "empties the saved-progress store"});
+
+    register_script_command("net", {"net on|off", 1, 1,
+                                    [](ScriptContext& s, const ScriptArgs& a) {
+                                        Device::current().network_reachable =
+                                            parse_bool(s, a[0], "on", "off");
+                                    },
+                                    nullptr, "device setting: whether the network is reachable"});
+    register_script_command("language", {"language CODE", 1, 1,
+                                         [](ScriptContext&, const ScriptArgs& a) {
+                                             Device::current().language = a[0].text;
+                                         },
+                                         nullptr, "device setting: the system language"});
+    register_script_command("tz", {"tz HOURS", 1, 1,
+                                   [](ScriptContext& s, const ScriptArgs& a) {
+                                       Device::current().time_zone_hours =
+                                           static_cast<float>(script_number(s, a[0]));
+                                   },
+                                   nullptr, "device setting: the time zone, hours from UTC"});
+
+    register_script_command(
+        "load",
+        {"load N|NAME", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             SceneManager& scenes = SceneManager::of(s.world());
+             long long index = 0;
+             const bool by_index = !a[0].quoted && !a[0].text.empty() &&
+                                   a[0].text.find_first_not_of("0123456789") == std::string::npos;
+             if (by_index) {
+                 index = script_integer(s, a[0]);
+                 scenes.load(index > INT32_MAX ? -1 : static_cast<int>(index));
+             } else {
+                 scenes.load(a[0].text);
+             }
+             s.world().step();  // the load happens at the end of this frame
+         },
+         nullptr,
+         "a direct load by build index or scene name; runs the frame at whose end it happens"});
+    register_script_command(
+        "frames",
+        {"frames N", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const long long n = script_integer(s, a[0]);
+             if (n < 0 || n > INT32_MAX) s.malformed("expected a count of frames");
+             s.world().step_frames(static_cast<int>(n));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { script_integer(s, a[0]); }, "runs N frames"});
+    register_script_command(
+        "wait",
+        {"wait SECONDS", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const double seconds = script_number(s, a[0]);
+             if (seconds < 0 || seconds > 1e6) s.malformed("expected seconds from 0 to 1000000");
+             s.world().step_seconds(seconds);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { script_number(s, a[0]); },
+         "runs SECONDS of real time at the target frame rate (in the window: on the real clock)"});
+    register_script_command(
+        "timescale",
+        {"timescale SCALE", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { time_scale(s, a[0]); },
+         "sets the world's time scale (0 to 100): game time runs SCALE times real time"});
+
+    register_script_command(
+        "call", {"call TYPE.OPERATION [ARG]", 1, 2,
+                 [](ScriptContext& s, const ScriptArgs& a) {
+                     const auto [type, op] = operation_of(s, a[0].text);
+                     bool found = true;
+                     const Argument argument =
+                         call_argument(s, *op, ScriptArgs(a.begin() + 1, a.end()), found);
+                     if (!found) {
+                         s.expect(false, "an object " + a[1].text + " to pass", "none");
+                         return;
+                     }
+                     Component* component = first_active_component(s.world(), *type);
+                     if (!component) {
+                         s.expect(false, "an active " + type->name(), "none");
+                         return;
+                     }
+                     op->call(*component, argument);
+                 },
+                 nullptr,
+                 "calls a registered operation on the first active component of TYPE; ARG is a "
+                 "bool, number or text, or an object path for an object or component argument"});
+
+    register_script_command(
+        "expect field", {"expect field TYPE.FIELD[.FIELD...] OP VALUE", 3, 3,
+                         [](ScriptContext& s, const ScriptArgs& a) {
+                             const PathValue v = read(s, a[0].text);
+                             expect_value(s, v.value, v.missing, a[1], a[2]);
+                         },
+                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
+                         "compares the value at a path (see Paths)"});
+    register_script_command(
+        "expect store",
+        {"expect store KEY OP VALUE", 3, 3,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             // Absent keys read as the default of the value's type: 0 or "".
+             const Json expected = script_value(a[2]);
+             const Json actual = expected.is_number() ? Json(store().get_int(a[0].text))
+                                                      : Json(store().get_string(a[0].text));
+             expect_value(s, actual, "", a[1], a[2]);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
+         "compares a stored value; an absent key reads 0 against a number, \"\" against a text"});
+    register_script_command(
+        "expect log",
+        {"expect log TEXT", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             bool found = false;
+             for (const LogLine& line : log::captured())
+                 found = found || line.text.find(a[0].text) != std::string::npos;
+             const std::size_t count = log::captured().size();
+             log::clear_captured();  // the next expect log looks at lines written after this one
+             s.expect(found, "a log line containing " + show_value(a[0].text),
+                      std::to_string(count) + " lines written, none containing it");
+         },
+         nullptr, "a log line containing TEXT was written since the previous `expect log`"});
+    register_script_command(
+        "expect logs",
+        {"expect logs OP N", 2, 2,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const long long count = static_cast<long long>(log::captured().size());
+             log::clear_captured();  // as expect log: the next one looks at later lines
+             const long long expected = script_integer(s, a[1]);
+             s.expect(compare_values(Json(count), a[0].text, Json(expected)),
+                      a[0].text + " " + std::to_string(expected) + " lines written",
+                      std::to_string(count));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) {
+             check_comparison(s, a[0]);
+             script_integer(s, a[1]);
+         }});
+    register_script_command(
+        "expect active",
+        {"expect active PATH true|false", 2, 2,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const bool expected = parse_bool(s, a[1], "true", "false");
+             SceneObject* object = find_object_path(s.world(), a[0].text);
+             if (!object) {
+                 s.expect(false, std::string("active ") + (expected ? "true" : "false"),
+                          "no object " + a[0].text);
+                 return;
+             }
+             const bool actual = object->active_in_hierarchy();
+             s.expect(actual == expected, std::string("active ") + (expected ? "true" : "false"),
+                      std::string("active ") + (actual ? "true" : "false"));
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); },
+         "whether the object at PATH is active in the hierarchy"});
+
+    register_script_command(
+        "expect exists",
+        {"expect exists PATH true|false", 2, 2,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             const bool expected = parse_bool(s, a[1], "true", "false");
+             const SceneObject* object = find_object_path(s.world(), a[0].text);
+             const bool actual = object && !object->is_destroy_pending();
+             s.expect(actual == expected, expected ? "an object " + a[0].text : "none",
+                      actual ? "an object " + a[0].text : "none");
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
+
+    register_script_command("dump",
+                            {"dump [PATH]", 0, 1, [](ScriptContext& s, const ScriptArgs& a) {
+                                 if (a.empty()) {
+                                     s.out() << dump_world(s.world()).dump(2) << "\n";
+                                     return;
+                                 }
+                                 SceneObject* object = find_object_path(s.world(), a[0].text);
+                                 if (!object) {
+                                     s.expect(false, "an object " + a[0].text + " to dump", "none");
+                                     return;
+                                 }
+                                 s.out() << dump_object(*object).dump(2) << "\n";
+                             },
+                             nullptr, "prints the scene, or one object, as JSON with every registered field"});
+    return true;
+}();
+
+}  // namespace
+}  // namespace engine
