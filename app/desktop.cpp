@@ -1,5 +1,7 @@
 #include "app/desktop.h"
 
+#include <SDL.h>
+
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "engine/platform/device.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
+#include "engine/render/dev_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_audio_backend.h"
 #include "engine/render/window.h"
@@ -42,9 +45,9 @@ bool in_menu(engine::World& world) {
 struct WindowClosed {};
 
 // The window's side of every frame, run by the world once it has updated: draws and presents
-// the frame, waits on the clock for the rest of its period, then takes the window's events
-// as the next frame's input. A minimized window is like a phone app in the background:
-// paused, and the world waits here until it comes back.
+// the frame (with the developer overlays, F1 and F3), waits on the clock for the rest of its
+// period, then takes the window's events as the next frame's input. A minimized window is like a
+// phone app in the background: paused, and the world waits here until it comes back.
 class DesktopFrames final : public engine::Subsystem {
   public:
     DesktopFrames(engine::World& world, engine::Window& window, engine::Renderer& renderer,
@@ -54,14 +57,25 @@ class DesktopFrames final : public engine::Subsystem {
           input_(world, load_bindings()),
           meter_(meter),
           in_script_(in_script) {
+        std::string error;
+        overlay_ = engine::DevOverlay::open(window, error);
+        if (overlay_)
+            window.set_observer([this](const SDL_Event& event) { return overlay_->take(event); });
+        else
+            std::cerr << "morvath: " << error << "\n";
         frame_start_ = SteadyClock::now();
         pacer_.begin(frame_start_);
     }
+    ~DesktopFrames() override { window_.set_observer(nullptr); }
 
     bool quit() const { return quit_; }
 
     void render(engine::World& world) override {
+        using Seconds = std::chrono::duration<float>;
+        const auto updated = SteadyClock::now();
         renderer_.draw(world, window_.drawable_width(), window_.drawable_height());
+        if (overlay_) overlay_->draw(world);
+        const auto drawn = SteadyClock::now();
         window_.swap();
         const auto presented = SteadyClock::now();
         if (meter_)
@@ -70,6 +84,10 @@ class DesktopFrames final : public engine::Subsystem {
                               renderer_.draw_calls());
         std::this_thread::sleep_until(
             pacer_.next_frame(presented, world.time().target_frame_rate()));
+        if (overlay_)
+            overlay_->record({Seconds(updated - frame_start_).count(),
+                              Seconds(drawn - updated).count(), Seconds(presented - drawn).count(),
+                              Seconds(SteadyClock::now() - presented).count()});
         take_events(world);
         while (minimized_ && !quit_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -120,6 +138,7 @@ class DesktopFrames final : public engine::Subsystem {
     bool quit_ = false;
     bool minimized_ = false;
     SteadyClock::time_point frame_start_{};
+    std::unique_ptr<engine::DevOverlay> overlay_;
 };
 
 // In the window a script's `wait S` runs frames until S seconds of the real clock have

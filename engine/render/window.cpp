@@ -117,7 +117,7 @@ Vec2 Window::window_to_pixels(float x, float y) const {
 bool Window::poll(WindowEvent& event) {
     SDL_Event in;
     while (SDL_PollEvent(&in))
-        if (translate(in, event)) return true;
+        if (!(observer_ && observer_(in)) && translate(in, event)) return true;
     return false;
 }
 

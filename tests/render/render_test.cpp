@@ -2,6 +2,7 @@
 // would see. Needs a display: CTest runs it under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <stb/stb_image.h>
@@ -20,11 +21,13 @@
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/dev_overlay.h"
 #include "engine/render/gl.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "engine/script/field_path.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/script/field_path.h"
 #include "engine/script/script.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -536,6 +539,43 @@ TEST_F(RenderTest, PlayingParticleEffectsAndLinesAreDrawn) {
             std::abs(at(drawn, {fx, 240}).brightness() - at(scrolled, {fx, 240}).brightness()) > 60;
     }
     EXPECT_GT(changed, 20);
+}
+
+// The developer overlays: off until their key, then drawn over the game's picture; the key
+// is theirs, not the game's.
+TEST_F(RenderTest, DeveloperOverlaysShowWithTheirKeys) {
+    std::string error;
+    const std::unique_ptr<DevOverlay> overlay = DevOverlay::open(*window_, error);
+    ASSERT_NE(overlay, nullptr) << error;
+    add_camera({0, 0, -5}, {0, 0, 0});
+    OffscreenTarget target(270, 480);
+    ASSERT_TRUE(target.complete());
+    const auto draw = [&] {
+        target.bind();
+        renderer_->draw(world, 270, 480);
+        overlay->record({0.001f, 0.004f, 0.002f, 0.009f});
+        overlay->draw(world);
+        OffscreenTarget::unbind();
+        return target.read();
+    };
+    const auto lit = [](Rgb p) { return p.brightness() > 60; };
+    const Rect corner{{0, 380}, {200, 480}};  // where the frame times open
+    EXPECT_EQ(count_pixels(draw(), corner, lit), 0) << "nothing over the game at first";
+
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    EXPECT_TRUE(overlay->take(f3));
+    EXPECT_TRUE(overlay->visible());
+    draw();  // the first frame lays the window out
+    EXPECT_GT(count_pixels(draw(), corner, lit), 500) << "the frame times over the game";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    EXPECT_TRUE(overlay->take(f3));
+    EXPECT_FALSE(overlay->visible());
+    SDL_Event other = f3;
+    other.key.keysym.sym = SDLK_f;
+    EXPECT_FALSE(overlay->take(other)) << "other keys are the game's";
 }
 
 TEST_F(RenderTest, ShadersAlsoBuildAsGlslEs) {
