@@ -267,7 +267,9 @@ const bool registered = [] {
          [](ScriptContext& s, const ScriptArgs& a) {
              check_comparison(s, a[0]);
              script_integer(s, a[1]);
-         }});
+         },
+         "compares the number of log lines written since the previous `expect log` or `expect "
+         "logs`"});
     register_script_command(
         "expect active",
         {"expect active PATH true|false", 2, 2,
@@ -296,22 +298,24 @@ const bool registered = [] {
              s.expect(actual == expected, expected ? "an object " + a[0].text : "none",
                       actual ? "an object " + a[0].text : "none");
          },
-         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); },
+         "whether an object is at PATH (and not about to be destroyed)"});
 
-    register_script_command("dump",
-                            {"dump [PATH]", 0, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                 if (a.empty()) {
-                                     s.out() << dump_world(s.world()).dump(2) << "\n";
-                                     return;
-                                 }
-                                 SceneObject* object = find_object_path(s.world(), a[0].text);
-                                 if (!object) {
-                                     s.expect(false, "an object " + a[0].text + " to dump", "none");
-                                     return;
-                                 }
-                                 s.out() << dump_object(*object).dump(2) << "\n";
-                             },
-                             nullptr, "prints the scene, or one object, as JSON with every registered field"});
+    register_script_command(
+        "dump", {"dump [PATH]", 0, 1,
+                 [](ScriptContext& s, const ScriptArgs& a) {
+                     if (a.empty()) {
+                         s.out() << dump_world(s.world()).dump(2) << "\n";
+                         return;
+                     }
+                     SceneObject* object = find_object_path(s.world(), a[0].text);
+                     if (!object) {
+                         s.expect(false, "an object " + a[0].text + " to dump", "none");
+                         return;
+                     }
+                     s.out() << dump_object(*object).dump(2) << "\n";
+                 },
+                 nullptr, "prints the scene, or one object, as JSON with every registered field"});
     return true;
 }();
 
