@@ -10,6 +10,7 @@
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/device.h"
+#include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/dev_overlay.h"
@@ -112,10 +113,10 @@ class DesktopFrames final : public engine::Subsystem {
                     break;
                 case WindowEvent::Kind::Minimized:
                     minimized_ = true;
-                    world.application_pause(true);
+                    engine::Platform::current().set_foreground(world, false);
                     break;
                 case WindowEvent::Kind::Restored:
-                    if (minimized_) world.application_pause(false);
+                    if (minimized_) engine::Platform::current().set_foreground(world, true);
                     minimized_ = false;
                     break;
                 case WindowEvent::Kind::KeyDown:

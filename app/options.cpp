@@ -74,7 +74,15 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
         cli.add_option("--content", content_dir, "the content folder (default: the source tree's)")
             ->type_name("DIR")
             ->check(CLI::ExistingDirectory.description(""));
-    cli.add_flag("--release", o.release, "behave as a release build: no log lines at all");
+    cli.add_flag("--release", o.release,
+                 "behave as a release build: no log lines once the ads facade exists");
+    std::string ads;
+    auto* ads_opt = cli.add_option("--ads", ads,
+                                   "what the simulated ad network does with every kind of ad: "
+                                   "serve it, have none to serve, or fail to show it (default "
+                                   "fill)")
+                        ->type_name("fill|nofill|fail")
+                        ->check(CLI::IsMember({"fill", "nofill", "fail"}).description(""));
     cli.add_flag("--log", o.log, "also write the debug log lines (off in normal play)");
     cli.add_flag("--offline", o.offline, "the network is unreachable");
     auto* language_opt =
@@ -149,6 +157,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
     if (*content_opt) o.content_dir = std::filesystem::path(content_dir);
     if (*language_opt) o.language = language;
     if (*tz_opt) o.time_zone_hours = time_zone;
+    for (engine::AdFill fill : {engine::AdFill::Fill, engine::AdFill::NoFill, engine::AdFill::Fail})
+        if (*ads_opt && ads == engine::ad_fill_name(fill)) o.ads_fill = fill;
     o.dump = static_cast<bool>(*dump_opt);
     if (*script_opt) o.script = std::filesystem::path(script);
     if (*shot_opt) o.screenshot = std::filesystem::path(screenshot);

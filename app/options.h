@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "engine/platform/ads_sdk.h"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> content_dir;
     bool release = false;
+    std::optional<engine::AdFill> ads_fill;  // --ads: what the ad network does
     bool log = false;
     bool offline = false;
     std::optional<std::string> language;

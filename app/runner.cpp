@@ -9,7 +9,9 @@
 #include "app/desktop.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/build.h"
 #include "engine/platform/device.h"
+#include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_manager.h"
@@ -57,7 +59,8 @@ void load_start_scene(engine::SceneManager& scenes, const std::string& scene) {
 }
 
 void apply_settings(const Options& o) {
-    if (o.release) engine::log::set_enabled(false);
+    // The ads facade switches the log off in a release build.
+    if (o.release) engine::build::set_debug_build(false);
     // Debug lines are for whoever asks for them; warnings and errors are always shown.
     if (!o.log)
         engine::log::set_sink([](const engine::LogLine& line) {
@@ -77,6 +80,15 @@ void apply_settings(const Options& o) {
         engine::Store::install(engine::Store::open(*o.data_dir));
     else if (!o.script)
         engine::Store::install(engine::Store::open(engine::Store::default_directory()));
+    // The SDKs' reports and reminders live next to the progress (in memory with it).
+    engine::Platform& platform = engine::Platform::current();
+    if (!engine::Store::current().in_memory_only())
+        platform.set_data_directory(engine::Store::current().file().parent_path());
+    if (o.ads_fill)
+        for (engine::AdKind kind :
+             {engine::AdKind::Banner, engine::AdKind::Interstitial, engine::AdKind::RewardedVideo})
+            platform.ads.set_fill(kind, *o.ads_fill);
+    if (o.ads_fill) platform.app_open_ads.fill = *o.ads_fill;
 }
 
 int run_headless(const Options& o) {

@@ -79,7 +79,11 @@ void AdsSdk::load_banner() {
 }
 
 void AdsSdk::load_interstitial() {
-    if (interstitial_loading_ || interstitial_ready_) return;
+    if (interstitial_loading_) return;  // the load under way answers
+    if (interstitial_ready_) {
+        emit(interstitial_ready);
+        return;
+    }
     interstitial_loading_ = true;
     const int run = run_;
     later(load_latency_, [this, run] {

@@ -101,10 +101,57 @@ std::pair<const TypeInfo*, const OperationInfo*> operation_of(ScriptContext& scr
 
 Store& store() { return Store::current(); }
 
+// ---- arguments: each read the same way when the script is checked and when it runs -------
+
 double time_scale(ScriptContext& script, const ScriptArg& arg) {
     const double scale = script_number(script, arg);
     if (!(scale >= 0 && scale <= 100)) script.malformed("expected a time scale from 0 to 100");
     return scale;
+}
+
+int stored_integer(ScriptContext& script, const ScriptArg& arg) {
+    const long long value = script_integer(script, arg);
+    if (value < INT32_MIN || value > INT32_MAX) script.malformed("the number is out of range");
+    return static_cast<int>(value);
+}
+
+int frame_count(ScriptContext& script, const ScriptArg& arg) {
+    const long long frames = script_integer(script, arg);
+    if (frames < 0 || frames > INT32_MAX) script.malformed("expected a count of frames");
+    return static_cast<int>(frames);
+}
+
+constexpr double kMaxWait = 1e6;
+
+double wait_seconds(ScriptContext& script, const ScriptArg& arg) {
+    const double seconds = script_number(script, arg);
+    if (seconds < 0 || seconds > kMaxWait) script.malformed("expected seconds from 0 to 1000000");
+    return seconds;
+}
+
+// Time zones run from 12 hours behind UTC to 14 ahead.
+float time_zone_hours(ScriptContext& script, const ScriptArg& arg) {
+    const double hours = script_number(script, arg);
+    if (hours < -12 || hours > 14) script.malformed("expected hours from UTC, from -12 to 14");
+    return static_cast<float>(hours);
+}
+
+// What can be known of a call before the scene exists: the operation, and a plain argument.
+void check_call(ScriptContext& script, const ScriptArgs& args) {
+    const OperationInfo& op = *operation_of(script, args[0].text).second;
+    if (op.argument == ArgumentKind::Object || op.argument == ArgumentKind::Component) {
+        if (args.size() < 2)
+            script.malformed(op.name + " takes " + argument_kind_name(op.argument));
+        return;
+    }
+    bool found = true;
+    call_argument(script, op, ScriptArgs(args.begin() + 1, args.end()), found);
+}
+
+// Runs `read` on the argument at `index` when checking a line.
+template <auto read, std::size_t index = 0>
+void check_argument(ScriptContext& script, const ScriptArgs& args) {
+    read(script, args[index]);
 }
 
 const bool registered = [] {
@@ -113,17 +160,14 @@ const bool registered = [] {
                  [](ScriptContext& s, const ScriptArgs& a) {
                      s.world().random().seed(static_cast<std::uint64_t>(script_integer(s, a[0])));
                  },
-                 nullptr, "reseeds the world's random generator"});
+                 check_argument<script_integer>, "reseeds the world's random generator"});
 
-    register_script_command("store set",
-                            {"store set KEY INT", 2, 2,
-                             [](ScriptContext& s, const ScriptArgs& a) {
-                                 const long long v = script_integer(s, a[1]);
-                                 if (v < INT32_MIN || v > INT32_MAX)
-                                     s.malformed("the number is out of range");
-                                 store().set_int(a[0].text, static_cast<int>(v));
-                             },
-                             nullptr, "writes a whole number to the saved-progress store"});
+    register_script_command("store set", {"store set KEY INT", 2, 2,
+                                          [](ScriptContext& s, const ScriptArgs& a) {
+                                              store().set_int(a[0].text, stored_integer(s, a[1]));
+                                          },
+                                          check_argument<stored_integer, 1>,
+                                          "writes a whole number to the saved-progress store"});
     register_script_command("store text", {"store text KEY TEXT", 2, 2,
                                            [](ScriptContext&, const ScriptArgs& a) {
                                                store().set_string(a[0].text, a[1].text);
@@ -134,12 +178,13 @@ const bool registered = [] {
         {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); },
          nullptr, "empties the saved-progress store"});
 
-    register_script_command("net", {"net on|off", 1, 1,
-                                    [](ScriptContext& s, const ScriptArgs& a) {
-                                        Device::current().network_reachable =
-                                            parse_bool(s, a[0], "on", "off");
-                                    },
-                                    nullptr, "device setting: whether the network is reachable"});
+    register_script_command(
+        "net", {"net on|off", 1, 1,
+                [](ScriptContext& s, const ScriptArgs& a) {
+                    Device::current().network_reachable = parse_bool(s, a[0], "on", "off");
+                },
+                [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[0], "on", "off"); },
+                "device setting: whether the network is reachable"});
     register_script_command("language", {"language CODE", 1, 1,
                                          [](ScriptContext&, const ScriptArgs& a) {
                                              Device::current().language = a[0].text;
@@ -147,10 +192,10 @@ const bool registered = [] {
                                          nullptr, "device setting: the system language"});
     register_script_command("tz", {"tz HOURS", 1, 1,
                                    [](ScriptContext& s, const ScriptArgs& a) {
-                                       Device::current().time_zone_hours =
-                                           static_cast<float>(script_number(s, a[0]));
+                                       Device::current().time_zone_hours = time_zone_hours(s, a[0]);
                                    },
-                                   nullptr, "device setting: the time zone, hours from UTC"});
+                                   check_argument<time_zone_hours>,
+                                   "device setting: the time zone, hours from UTC (-12 to 14)"});
 
     register_script_command(
         "load",
@@ -170,32 +215,25 @@ const bool registered = [] {
          },
          nullptr,
          "a direct load by build index or scene name; runs the frame at whose end it happens"});
-    register_script_command(
-        "frames",
-        {"frames N", 1, 1,
-         [](ScriptContext& s, const ScriptArgs& a) {
-             const long long n = script_integer(s, a[0]);
-             if (n < 0 || n > INT32_MAX) s.malformed("expected a count of frames");
-             s.world().step_frames(static_cast<int>(n));
-         },
-         [](ScriptContext& s, const ScriptArgs& a) { script_integer(s, a[0]); }, "runs N frames"});
-    register_script_command(
-        "wait",
-        {"wait SECONDS", 1, 1,
-         [](ScriptContext& s, const ScriptArgs& a) {
-             const double seconds = script_number(s, a[0]);
-             if (seconds < 0 || seconds > 1e6) s.malformed("expected seconds from 0 to 1000000");
-             s.world().step_seconds(seconds);
-         },
-         [](ScriptContext& s, const ScriptArgs& a) { script_number(s, a[0]); },
-         "runs SECONDS of real time at the target frame rate (in the window: on the real clock)"});
+    register_script_command("frames", {"frames N", 1, 1,
+                                       [](ScriptContext& s, const ScriptArgs& a) {
+                                           s.world().step_frames(frame_count(s, a[0]));
+                                       },
+                                       check_argument<frame_count>, "runs N frames"});
+    register_script_command("wait", {"wait SECONDS", 1, 1,
+                                     [](ScriptContext& s, const ScriptArgs& a) {
+                                         s.world().step_seconds(wait_seconds(s, a[0]));
+                                     },
+                                     check_argument<wait_seconds>,
+                                     "runs SECONDS (0 to 1,000,000) of real time at the target "
+                                     "frame rate (in the window: on the real clock)"});
     register_script_command(
         "timescale",
         {"timescale SCALE", 1, 1,
          [](ScriptContext& s, const ScriptArgs& a) {
              s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
          },
-         [](ScriptContext& s, const ScriptArgs& a) { time_scale(s, a[0]); },
+         check_argument<time_scale>,
          "sets the world's time scale (0 to 100): game time runs SCALE times real time"});
 
     register_script_command(
@@ -216,7 +254,7 @@ const bool registered = [] {
                      }
                      op->call(*component, argument);
                  },
-                 nullptr,
+                 check_call,
                  "calls a registered operation on the first active component of TYPE; ARG is a "
                  "bool, number or text, or an object path for an object or component argument"});
 
@@ -299,13 +337,13 @@ const bool registered = [] {
                       actual ? "an object " + a[0].text : "none");
          },
          [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); },
-         "whether an object is at PATH (and not about to be destroyed)"});
+         "whether an object is at PATH (destroyed ones and those about to be do not count)"});
 
     register_script_command(
         "dump", {"dump [PATH]", 0, 1,
                  [](ScriptContext& s, const ScriptArgs& a) {
                      if (a.empty()) {
-                         s.out() << dump_world(s.world()).dump(2) << "\n";
+                         s.out() << show_json(dump_world(s.world()), 2) << "\n";
                          return;
                      }
                      SceneObject* object = find_object_path(s.world(), a[0].text);
@@ -313,7 +351,7 @@ const bool registered = [] {
                          s.expect(false, "an object " + a[0].text + " to dump", "none");
                          return;
                      }
-                     s.out() << dump_object(*object).dump(2) << "\n";
+                     s.out() << show_json(dump_object(*object), 2) << "\n";
                  },
                  nullptr, "prints the scene, or one object, as JSON with every registered field"});
     return true;

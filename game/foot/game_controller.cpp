@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "game/foot/enemy_controller.h"
+#include "game/foot/map_direction.h"
 #include "game/foot/player_controller.h"
 #include "game/foot/task_manager.h"
 
@@ -9,6 +10,7 @@ ENGINE_REGISTER_COMPONENT(GameController, engine::Component) {
     type.field("listEnemies", &GameController::listEnemies)
         .field("listEnemyManager", &GameController::listEnemyManager)
         .field("taskManager", &GameController::taskManager)
+        .field("mapDirection", &GameController::mapDirection)
         .field("missionUi", &GameController::missionUi)
         .field("idlevel", &GameController::idlevel);
     type.read_only("countEnemy", &GameController::countEnemy)

@@ -9,6 +9,7 @@
 #include "engine/reflect/registry.h"
 
 class EnemyController;
+class MapDirection;
 class TaskManager;
 
 class GameController : public engine::Component {
@@ -18,6 +19,8 @@ class GameController : public engine::Component {
     std::vector<engine::Ref<EnemyController>> listEnemies;
     engine::Ref<engine::SceneObject> listEnemyManager;
     engine::Ref<TaskManager> taskManager;
+    // The guide line.
+    engine::Ref<MapDirection> mapDirection;
     engine::Ref<engine::SceneObject> missionUi;
     // The level's number, counted from 1.
     int idlevel = 1;

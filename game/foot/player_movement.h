@@ -12,10 +12,10 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/ui/joystick.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/joystick.h"
 
 class PlayerMovement : public engine::Component {
   public:

@@ -10,6 +10,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
+#include "game/foot/canvas_in_game.h"
 #include "game/services/ads_adapter.h"
 #include "game/train/battle_support.h"
 #include "game/train/camera_train.h"
@@ -107,8 +108,8 @@ void CanvasTrain::on_disable() {
 }
 
 void CanvasTrain::UpdateCoin() {
-    // The level HUD (CanvasInGame) shows the balance; it is not part of the game yet, so only
-    // the upgrade faces follow the balance here.
+    // The level HUD shows the balance.
+    if (CanvasInGame* level_hud = CanvasInGame::instance.get()) level_hud->UpdateCoin();
     SetupButtonUpgrade();
 }
 

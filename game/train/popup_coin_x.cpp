@@ -22,10 +22,14 @@ void ShowMultiplied(const engine::Ref<engine::Text>& text, const engine::Ref<Coi
 }
 
 void RequestMultiplied(const engine::Ref<CoinArrow>& arrow, AdsAdapter::where placement) {
+    // What the video is for, should it end after the popup and its battle are gone.
+    const int factor_asked = arrow ? arrow->factor : 1;
+    const int collected_asked = CollectedCoins();
     AdsAdapter::RequestRewardedVideo(
-        [arrow] {
+        [arrow, factor_asked, collected_asked] {
             // The factor under the arrow now, at the end of the video.
-            const int coins = (arrow ? arrow->factor : 1) * CollectedCoins();
+            const int factor = arrow ? arrow->factor : factor_asked;
+            const int coins = factor * (Boss::instance ? CollectedCoins() : collected_asked);
             PrefData::cur_coin(PrefData::cur_coin() + coins);
             if (CanvasTrain* hud = CanvasTrain::instance.get()) {
                 hud->UpdateCoin();

@@ -19,18 +19,19 @@ ENGINE_REGISTER_COMPONENT(PopupRate, BasePopup<>) {
 
 void PopupRate::on_start() {
     selects.clear();
-    for (const auto& button : btn_stars) {
-        const auto& children =
-            button ? button->transform().children() : std::vector<engine::Transform*>{};
-        selects.emplace_back(
-            children.empty() ? nullptr : children.front()->object().get_component<engine::Image>());
-    }
-    for (std::size_t i = 0; i < btn_stars.size(); ++i)
-        if (ButtonEffectLogic* button = btn_stars[i].get())
+    for (std::size_t i = 0; i < btn_stars.size(); ++i) {
+        ButtonEffectLogic* button = btn_stars[i].get();
+        engine::Image* picture = nullptr;
+        if (button && !button->transform().children().empty())
+            picture =
+                button->transform().children().front()->object().get_component<engine::Image>();
+        selects.emplace_back(picture);
+        if (button)
             button->onEnter.AddListener(
                 [popup = engine::Ref<PopupRate>(this), index = static_cast<int>(i)] {
                     if (popup) popup->TouchStar(index);
                 });
+    }
 }
 
 void PopupRate::TouchStar(int index) {

@@ -1,5 +1,7 @@
 #include "game/train/popup_win_train.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/registry.h"
@@ -7,10 +9,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
+#include "game/foot/canvas_in_game.h"
 #include "game/services/ads_adapter.h"
 #include "game/train/canvas_train.h"
 #include "game/train/popup_coin_x.h"
-#include <string>
 
 ENGINE_REGISTER_COMPONENT(PopupWinTrain, BasePopup<>) {
     type.field("txt_coin", &PopupWinTrain::txt_coin)
@@ -38,6 +40,8 @@ void PopupWinTrain::on_enable() {
                       if (txt_coin)
                           txt_coin->text = "+" + std::to_string(popup_coin_x::CollectedCoins());
                   }).set_real_time();
+    // Holds the level's countdown; the banner is left alone.
+    if (CanvasInGame* level = CanvasInGame::instance.get()) level->ChangePause(true);
 }
 
 void PopupWinTrain::on_disable() {

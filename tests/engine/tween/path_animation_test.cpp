@@ -124,3 +124,27 @@ TEST_F(PathAnimationTest, LoadsItsAuthoredFieldsAndRefusesASpeedThatIsNotPositiv
 }
 
 }  // namespace
+
+namespace {
+
+// In the parent's space the walk keeps to the parent as it moves and scales; a panel scaling in
+// carries its element along instead of the element leaving it.
+TEST_F(PathAnimationTest, LocalWaypointsFollowTheParent) {
+    SceneObject& panel = world.create_object("panel");
+    panel.transform().set_local_scale(Vec3(0.5f));
+    panel.transform().set_position({100, 0, 0});
+    walker.transform().set_parent(&panel.transform(), false);
+    walker.transform().set_local_position({0, 0, 0});
+    PathAnimation& path = add({{10, 0, 0}}, 10.0f);
+    path.local_space = true;
+    world.step();
+    world.step_frames(25);
+    EXPECT_NEAR(walker.transform().local_position().x, 5.0f, 1e-3f) << "0.5 s at 10 per second";
+    EXPECT_NEAR(walker.transform().position().x, 102.5f, 1e-3f);
+    panel.transform().set_local_scale(Vec3(1.0f));
+    world.step_frames(25);
+    EXPECT_NEAR(walker.transform().local_position().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(walker.transform().position().x, 110.0f, 1e-3f);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The menu's pieces that scripts cannot reach: fitting a picture into its box, the level of an
-// entry following its place under the list, the quit request, and the self-starting loading
-// screen over the small content of tests/fixtures/menu.
+// entry following its place under the list, the menu scene's lists against the authored
+// records, the quit request, and the self-starting loading screen over the small content of
+// tests/fixtures/menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +9,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
-#include "engine/scene/content.h"
 #include "engine/reflect/registry.h"
+#include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
