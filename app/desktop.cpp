@@ -1,21 +1,25 @@
 #include "app/desktop.h"
 
-#include <chrono>
+#include <SDL.h>
+
 #include <iostream>
 #include <memory>
 #include <thread>
 
+#include "app/frame_pacer.h"
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/device.h"
 #include "engine/platform/platform.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/desktop_input.h"
+#include "engine/render/dev_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sdl_audio_backend.h"
 #include "engine/render/window.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/script/script.h"
 
 namespace app {
 
@@ -38,67 +42,124 @@ bool in_menu(engine::World& world) {
     return !scenes || scenes->active_build_index() <= 0;
 }
 
-// Sleeps until the next frame is due at the target frame rate; a frame that ran late moves
-// the schedule instead of being caught up with a burst of frames.
-class FramePacer {
+// The window was closed while a script played in it.
+struct WindowClosed {};
+
+// The window's side of every frame, run by the world once it has updated: draws and presents
+// the frame (with the developer overlays, F1 and F3), waits on the clock for the rest of its
+// period, then takes the window's events as the next frame's input. A minimized window is like a
+// phone app in the background: paused, and the world waits here until it comes back.
+class DesktopFrames final : public engine::Subsystem {
   public:
-    void wait(int frame_rate) {
-        using namespace std::chrono;
-        const auto period =
-            duration_cast<steady_clock::duration>(duration<double>(1.0 / frame_rate));
-        const auto now = steady_clock::now();
-        next_ = started_ && now <= next_ + period ? next_ + period : now + period;
-        started_ = true;
-        std::this_thread::sleep_until(next_);
+    DesktopFrames(engine::World& world, engine::Window& window, engine::Renderer& renderer,
+                  FrameMeter* meter, bool in_script)
+        : window_(window),
+          renderer_(renderer),
+          input_(world, load_bindings()),
+          meter_(meter),
+          in_script_(in_script) {
+        std::string error;
+        overlay_ = engine::DevOverlay::open(window, error);
+        if (overlay_)
+            window.set_observer([this](const SDL_Event& event) { return overlay_->take(event); });
+        else
+            std::cerr << "morvath: " << error << "\n";
+        frame_start_ = SteadyClock::now();
+        pacer_.begin(frame_start_);
+    }
+    ~DesktopFrames() override { window_.set_observer(nullptr); }
+
+    bool quit() const { return quit_; }
+
+    void render(engine::World& world) override {
+        using Seconds = std::chrono::duration<float>;
+        const auto updated = SteadyClock::now();
+        renderer_.draw(world, window_.drawable_width(), window_.drawable_height());
+        if (overlay_) overlay_->draw(world);
+        const auto drawn = SteadyClock::now();
+        window_.swap();
+        const auto presented = SteadyClock::now();
+        if (meter_)
+            meter_->presented(presented,
+                              std::chrono::duration<double>(presented - frame_start_).count(),
+                              renderer_.draw_calls());
+        std::this_thread::sleep_until(
+            pacer_.next_frame(presented, world.time().target_frame_rate()));
+        if (overlay_)
+            overlay_->record({Seconds(updated - frame_start_).count(),
+                              Seconds(drawn - updated).count(), Seconds(presented - drawn).count(),
+                              Seconds(SteadyClock::now() - presented).count()});
+        take_events(world);
+        while (minimized_ && !quit_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            take_events(world);
+        }
+        if (quit_ && in_script_) throw WindowClosed{};
+        input_.update();
+        frame_start_ = SteadyClock::now();
+        if (minimized_ || frame_start_ - presented > std::chrono::milliseconds(100))
+            pacer_.begin(frame_start_);
     }
 
   private:
-    std::chrono::steady_clock::time_point next_{};
-    bool started_ = false;
-};
-
-void run_loop(engine::World& world, engine::Window& window, engine::Renderer& renderer) {
-    engine::DesktopInput input(world, load_bindings());
-    FramePacer pacer;
-    bool minimized = false;
-    while (true) {
-        bool quit = false;
-        for (WindowEvent event; window.poll(event);) {
+    void take_events(engine::World& world) {
+        for (WindowEvent event; window_.poll(event);) {
             switch (event.kind) {
                 case WindowEvent::Kind::Quit:
-                    quit = true;
+                    quit_ = true;
                     break;
                 case WindowEvent::Kind::Resized:
-                    world.set_screen_size(window.drawable_width(), window.drawable_height());
+                    world.set_screen_size(window_.drawable_width(), window_.drawable_height());
                     break;
                 case WindowEvent::Kind::Minimized:
-                    // Like a phone app sent to the background: paused, and not run.
-                    minimized = true;
+                    minimized_ = true;
                     engine::Platform::current().set_foreground(world, false);
                     break;
                 case WindowEvent::Kind::Restored:
-                    if (minimized) engine::Platform::current().set_foreground(world, true);
-                    minimized = false;
+                    if (minimized_) engine::Platform::current().set_foreground(world, true);
+                    minimized_ = false;
                     break;
                 case WindowEvent::Kind::KeyDown:
-                    if (event.key == "escape" && in_menu(world)) quit = true;
-                    input.handle(event);
+                    if (event.key == "escape" && in_menu(world) && !in_script_) quit_ = true;
+                    input_.handle(event);
                     break;
                 default:
-                    input.handle(event);
+                    input_.handle(event);
                     break;
             }
         }
-        // The menu's quit button asks the device to quit.
-        if (quit || engine::Device::current().quit_requested) return;
-        if (!minimized) {
-            input.update();
-            world.step();
-            renderer.draw(world, window.drawable_width(), window.drawable_height());
-            window.swap();
-        }
-        pacer.wait(world.time().target_frame_rate());
     }
+
+    engine::Window& window_;
+    engine::Renderer& renderer_;
+    engine::DesktopInput input_;
+    FramePacer pacer_;
+    FrameMeter* meter_;
+    bool in_script_;
+    bool quit_ = false;
+    bool minimized_ = false;
+    SteadyClock::time_point frame_start_{};
+    std::unique_ptr<engine::DevOverlay> overlay_;
+};
+
+// In the window a script's `wait S` runs frames until S seconds of the real clock have
+// passed, so that it plays at the speed it would be played.
+void wait_on_the_real_clock() {
+    const engine::ScriptCommand* built_in = engine::find_script_command("wait");
+    if (!built_in) return;
+    engine::ScriptCommand command = *built_in;
+    command.run = [](engine::ScriptContext& script, const engine::ScriptArgs& args) {
+        engine::World& world = script.world();
+        const double end = world.time().unscaled_time() + engine::script_number(script, args[0]);
+        while (world.time().unscaled_time() < end) world.step();
+    };
+    engine::register_script_command("wait", std::move(command));
+}
+
+void print_no_display(const std::string& error) {
+    std::cerr << "morvath: " << error << "\n"
+              << "  to play in a virtual display: xvfb-run -a morvath ...\n"
+              << "  to run without a window: morvath --headless --seconds S (or --script FILE)\n";
 }
 
 }  // namespace
@@ -108,10 +169,13 @@ int run_windowed(const Options& options) {
     engine::WindowOptions window_options;
     window_options.width = options.width;
     window_options.height = options.height;
+    // Paced on the clock: a swap that also waited for the display would halve the rate of a
+    // frame that misses it.
+    window_options.vsync = false;
     std::unique_ptr<engine::Window> window = engine::Window::open(window_options, error);
     if (!window) {
-        std::cerr << "morvath: " << error << "; running headless\n";
-        return run_headless(options);
+        print_no_display(error);
+        return 2;
     }
     std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(error);
     if (!renderer) {
@@ -122,17 +186,33 @@ int run_windowed(const Options& options) {
     if (auto mixer = engine::SdlAudioBackend::open(error))
         engine::AudioSystem::of(world).set_backend(std::move(mixer));
     else
-        std::cerr << "morvath: " << error << "; playing without sound\n";
+        std::cerr << "morvath: sound is off: " << error << "\n";
     world.set_screen_size(window->drawable_width(), window->drawable_height());
+    FrameMeter meter(options.fps ? &std::cout : nullptr);
+    int status = 0;
     try {
-        load_start_scene(engine::SceneManager::of(world), options.scene.value_or("0"));
-        run_loop(world, *window, *renderer);
-        world.application_quit();
+        if (options.script) {
+            if (options.scene) load_start_scene(engine::SceneManager::of(world), *options.scene);
+            world.add_subsystem<DesktopFrames>(world, *window, *renderer, &meter, true);
+            wait_on_the_real_clock();
+            engine::ScriptRunner runner(world, std::cout, std::cerr);
+            status = runner.run_file(*options.script);
+        } else {
+            load_start_scene(engine::SceneManager::of(world), options.scene.value_or("0"));
+            auto& frames =
+                world.add_subsystem<DesktopFrames>(world, *window, *renderer, &meter, false);
+            while (!frames.quit() && !engine::Device::current().quit_requested) world.step();
+            world.application_quit();
+        }
+    } catch (const WindowClosed&) {
+        std::cerr << "morvath: the window was closed before the script ended\n";
+        status = 1;
     } catch (const engine::ContentError& e) {
         std::cerr << "error: " << e.what() << "\n";
-        return 2;
+        status = 2;
     }
-    return 0;
+    meter.summary();
+    return status;
 }
 
 bool save_screenshot(engine::World& world, const std::filesystem::path& file, std::string& error) {

@@ -5,22 +5,19 @@
 #include "app/desktop.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "app/script_help.h"
 #include "engine/scene/content.h"
 #include "game/data/content_tool.h"
 
 int main(int argc, char** argv) {
-    std::string error;
-    const auto options = app::parse_options(argc, argv, error);
-    if (!options) {
-        std::cerr << "morvath: " << error << "\n"
-                  << "try morvath --help\n";
-        return 2;
-    }
-    if (options->help) {
-        std::cout << app::usage();
-        return 0;
-    }
+    int status = 0;
+    const auto options = app::parse_options(argc, argv, std::cout, std::cerr, status);
+    if (!options) return status;
     try {
+        if (options->help_script) {
+            std::cout << app::script_commands_markdown();
+            return 0;
+        }
         if (options->update_content) {
             const auto root = options->content_dir.value_or(engine::Content::default_root());
             bool ok = false;
@@ -30,9 +27,7 @@ int main(int argc, char** argv) {
             return ok ? 0 : 2;
         }
         app::apply_settings(*options);
-        const bool windowed = !options->headless && !options->frames && !options->seconds &&
-                              !options->dump && !options->script && !options->screenshot;
-        return windowed ? app::run_windowed(*options) : app::run_headless(*options);
+        return options->windowed() ? app::run_windowed(*options) : app::run_headless(*options);
     } catch (const std::exception& e) {
         std::cerr << "morvath: " << e.what() << "\n";
         return 3;

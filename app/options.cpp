@@ -1,160 +1,188 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
-#include <cmath>
-#include <string_view>
-#include <vector>
 
 namespace app {
 namespace {
 
-template <class T>
-bool parse_number(std::string_view text, T& out) {
-    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && ptr == text.data() + text.size() && !text.empty();
+constexpr const char* kDescription =
+    R"(Runs the game in a window, on the real clock, with sound. With --headless, --frames,
+--seconds, --dump, --screenshot or --script it runs headless instead, on the virtual clock,
+as fast as it can; a headless run needs an end (--frames, --seconds, --script or --dump).
+Without a display a window cannot open: the run stops with status 2 (xvfb-run -a provides
+a virtual display).)";
+
+constexpr const char* kFooter =
+    R"(Exit status: 0 done; 1 a script expectation failed; 2 a usage error, a content error
+(file, JSON path and what was expected), a malformed script or no display; 3 a picture or
+OpenGL failure.)";
+
+// "540x960": a size in pixels, each side from 1 to kMaxPixels.
+bool parse_size(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const auto whole = [](std::string_view part, int& out) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return error == std::errc() && end == part.data() + part.size() && !part.empty() &&
+               out >= 1 && out <= kMaxPixels;
+    };
+    const std::string_view view(text);
+    return whole(view.substr(0, x), width) && whole(view.substr(x + 1), height);
 }
 
 }  // namespace
 
-std::string usage() {
-    return R"(usage: morvath [options]
-
-Runs the game in a window, on the real clock, with sound. With --headless, --frames,
---seconds, --dump or --script, or without a display, it runs headless, on the virtual clock
-as fast as it can.
-
-  --headless            run without a window
-  --scene N|NAME        start with the scene at build index N, or by name (default: 0)
-  --frames N            run N frames, then exit
-  --seconds S           run S seconds of real time at the target frame rate, then exit
-                        (without --frames or --seconds: until interrupted; with --dump: 0)
-  --seed N              seed of the random generator (default 1)
-  --data-dir DIR        where saved progress lives (default: $XDG_DATA_HOME/morvath, or
-                        ~/.local/share/morvath; scripts keep progress in memory unless set)
-  --content DIR         the content folder (default: the source tree's content/)
-  --release             behave as a release build: no log lines once the ads facade exists
-  --ads fill|nofill|fail
-                        what the simulated ad network does with every kind of ad: serve
-                        it, have none to serve, or fail to show it (default: fill)
-  --offline             the network is unreachable
-  --language CODE       the system language, e.g. en
-  --tz HOURS            the time zone, hours from UTC
-  --dump [PATH]         after the run, print the scene (or the object at PATH) as JSON
-  --script FILE         run an automation script headless; exit 0 when every expect held,
-                        1 when one failed, 2 for a malformed script or a content error
-  --screenshot FILE     run headless (with --frames, --seconds or --script; else one
-                        frame), then draw the last frame into the PNG FILE (needs a
-                        display; xvfb-run provides one)
-  --size WxH            the window's or screenshot's size in pixels (default 540x960)
-  --update-content      recompute the derived texts of the content records (the guns'
-                        min and max summaries) and rewrite the files that changed
-  --help                show this text
-
-Exit status 2 also reports a content error (file, JSON path and what was expected) or a
-usage error.
-)";
+bool Options::windowed() const {
+    if (window) return true;
+    return !headless && !frames && !seconds && !dump && !script && !screenshot;
 }
 
-std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error) {
+std::optional<Options> parse_options(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err, int& status) {
     Options o;
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size()) {
-                error = std::string(arg) + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        auto bad = [&](std::string_view v, const char* what) {
-            error = std::string(arg) + ": expected " + what + ", got \"" + std::string(v) + "\"";
-            return std::nullopt;
-        };
-        if (arg == "--update-content") {
-            o.update_content = true;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--release") {
-            o.release = true;
-        } else if (arg == "--ads") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            for (engine::AdFill fill :
-                 {engine::AdFill::Fill, engine::AdFill::NoFill, engine::AdFill::Fail})
-                if (*v == engine::ad_fill_name(fill)) o.ads_fill = fill;
-            if (!o.ads_fill) return bad(*v, "fill, nofill or fail");
-        } else if (arg == "--offline") {
-            o.offline = true;
-        } else if (arg == "--scene") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.scene = std::string(*v);
-        } else if (arg == "--frames") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            int n = 0;
-            if (!parse_number(*v, n) || n < 0) return bad(*v, "a count of frames");
-            o.frames = n;
-        } else if (arg == "--seconds") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            double s = 0;
-            if (!parse_number(*v, s) || !std::isfinite(s) || s < 0) return bad(*v, "seconds");
-            o.seconds = s;
-        } else if (arg == "--seed") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (!parse_number(*v, o.seed)) return bad(*v, "a whole number");
-        } else if (arg == "--data-dir") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.data_dir = std::filesystem::path(*v);
-        } else if (arg == "--content") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.content_dir = std::filesystem::path(*v);
-        } else if (arg == "--language") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.language = std::string(*v);
-        } else if (arg == "--tz") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            float hours = 0;
-            if (!parse_number(*v, hours) || !std::isfinite(hours)) return bad(*v, "hours");
-            o.time_zone_hours = hours;
-        } else if (arg == "--dump") {
-            o.dump = true;
-            // The path is optional: the next word, unless it is another option.
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) o.dump_path = args[++i];
-        } else if (arg == "--script") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.script = std::filesystem::path(*v);
-        } else if (arg == "--screenshot") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            o.screenshot = std::filesystem::path(*v);
-        } else if (arg == "--size") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            const std::size_t x = v->find('x');
-            if (x == std::string_view::npos || !parse_number(v->substr(0, x), o.width) ||
-                !parse_number(v->substr(x + 1), o.height) || o.width < 1 || o.height < 1 ||
-                o.width > 16384 || o.height > 16384)
-                return bad(*v, "a size WxH in pixels, up to 16384x16384");
-        } else {
-            error = "unknown option " + std::string(arg);
-            return std::nullopt;
-        }
-    }
-    if (o.frames && o.seconds) {
-        error = "--frames and --seconds exclude each other";
+    CLI::App cli(kDescription, "morvath");
+    cli.footer(kFooter);
+    cli.get_formatter()->column_width(26);
+
+    std::string scene, data_dir, content_dir, language, script, screenshot, size;
+    int frames = 0;
+    double seconds = 0.0;
+    float time_zone = 0.0f;
+
+    cli.add_flag("--headless", o.headless, "run without a window");
+    auto* scene_opt = cli.add_option("--scene", scene,
+                                     "start with the scene at build index N, or by NAME "
+                                     "(default 0, the menu)")
+                          ->type_name("N|NAME");
+    auto* frames_opt = cli.add_option("--frames", frames, "run N frames, then exit")
+                           ->type_name("N")
+                           ->check(CLI::Range(0, kMaxFrames));
+    auto* seconds_opt =
+        cli.add_option("--seconds", seconds,
+                       "run S seconds of real time at the target frame rate, then exit")
+            ->type_name("S")
+            ->check(CLI::Range(0.0, kMaxSeconds));
+    frames_opt->excludes(seconds_opt);
+    cli.add_option("--seed", o.seed, "seed of the random generator (default 1)")->type_name("N");
+    auto* data_opt = cli.add_option("--data-dir", data_dir,
+                                    "where saved progress lives (default $XDG_DATA_HOME/morvath "
+                                    "or ~/.local/share/morvath; scripts keep it in memory unless "
+                                    "set)")
+                         ->type_name("DIR");
+    auto* content_opt =
+        cli.add_option("--content", content_dir, "the content folder (default: the source tree's)")
+            ->type_name("DIR")
+            ->check(CLI::ExistingDirectory.description(""));
+    cli.add_flag("--release", o.release,
+                 "behave as a release build: no log lines once the ads facade exists");
+    std::string ads;
+    auto* ads_opt = cli.add_option("--ads", ads,
+                                   "what the simulated ad network does with every kind of ad: "
+                                   "serve it, have none to serve, or fail to show it (default "
+                                   "fill)")
+                        ->type_name("fill|nofill|fail")
+                        ->check(CLI::IsMember({"fill", "nofill", "fail"}).description(""));
+    cli.add_flag("--log", o.log, "also write the debug log lines (off in normal play)");
+    cli.add_flag("--offline", o.offline, "the network is unreachable");
+    auto* language_opt =
+        cli.add_option("--language", language, "the system language, e.g. en")
+            ->type_name("CODE")
+            ->check(CLI::Validator(
+                [](std::string& code) {
+                    const bool ok = !code.empty() && code.size() <= 8 &&
+                                    code.find_first_not_of(
+                                        "abcdefghijklmnopqrstuvwxyz"
+                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ-_") == std::string::npos;
+                    return ok ? std::string() : "expected a language code like en, got " + code;
+                },
+                ""));
+    auto* tz_opt = cli.add_option("--tz", time_zone, "the time zone, hours from UTC (-12 to 14)")
+                       ->type_name("HOURS")
+                       ->check(CLI::Range(kMinTimeZone, kMaxTimeZone));
+    auto* dump_opt = cli.add_option("--dump", o.dump_path,
+                                    "after the run, print the scene (or the object at PATH) "
+                                    "as JSON")
+                         ->type_name("[PATH]")
+                         ->expected(0, 1);
+    auto* script_opt = cli.add_option("--script", script,
+                                      "run an automation script (docs/automation.md), headless "
+                                      "unless --window")
+                           ->type_name("FILE");
+    cli.add_flag("--window", o.window,
+                 "with --script: play it in the window at real time, its input shown as it "
+                 "happens")
+        ->needs(script_opt);
+    cli.add_flag("--fps", o.fps,
+                 "in the window: print the presented frames per second every second, and the "
+                 "median at exit");
+    auto* shot_opt = cli.add_option("--screenshot", screenshot,
+                                    "after the run (one frame unless --frames, --seconds or "
+                                    "--script), draw the last frame into the PNG FILE (needs a "
+                                    "display)")
+                         ->type_name("FILE");
+    auto* size_opt =
+        cli.add_option("--size", size, "the window's or screenshot's size in pixels (540x960)")
+            ->type_name("WxH")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    int w = 0, h = 0;
+                    return parse_size(text, w, h)
+                               ? std::string()
+                               : "expected a size WxH in pixels, up to 16384x16384, got " + text;
+                },
+                ""));
+    cli.add_flag("--update-content", o.update_content,
+                 "recompute the derived texts of the content records (the guns' min and max "
+                 "summaries) and rewrite the files that changed");
+    cli.add_flag("--help-script", o.help_script,
+                 "print the automation script commands as a Markdown table, then exit");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << cli.help();
+        status = 0;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        err << "morvath: " << e.what() << "\ntry morvath --help\n";
+        status = 2;
         return std::nullopt;
     }
+
+    if (*scene_opt) o.scene = scene;
+    if (*frames_opt) o.frames = frames;
+    if (*seconds_opt) o.seconds = seconds;
+    if (*data_opt) o.data_dir = std::filesystem::path(data_dir);
+    if (*content_opt) o.content_dir = std::filesystem::path(content_dir);
+    if (*language_opt) o.language = language;
+    if (*tz_opt) o.time_zone_hours = time_zone;
+    for (engine::AdFill fill : {engine::AdFill::Fill, engine::AdFill::NoFill, engine::AdFill::Fail})
+        if (*ads_opt && ads == engine::ad_fill_name(fill)) o.ads_fill = fill;
+    o.dump = static_cast<bool>(*dump_opt);
+    if (*script_opt) o.script = std::filesystem::path(script);
+    if (*shot_opt) o.screenshot = std::filesystem::path(screenshot);
+    if (*size_opt) parse_size(size, o.width, o.height);
+
+    const auto usage_error = [&](const std::string& message) {
+        err << "morvath: " << message << "\ntry morvath --help\n";
+        status = 2;
+        return std::nullopt;
+    };
+    if (o.window && (o.headless || o.frames || o.seconds || o.dump || o.screenshot))
+        return usage_error(
+            "--window plays a script in the window: not with --headless, "
+            "--frames, --seconds, --dump or --screenshot");
+    if (o.fps && !o.windowed())
+        return usage_error(
+            "--fps counts the frames a window presents: it needs the window "
+            "(no --headless, --frames, --seconds, --dump, --screenshot, or a "
+            "--script without --window)");
+    if (o.headless && !o.frames && !o.seconds && !o.script && !o.dump && !o.screenshot)
+        return usage_error(
+            "a headless run needs an end: give --seconds S, --frames N or "
+            "--script FILE");
+    status = 0;
     return o;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The command line of `morvath`, parsed in one place for every mode.
+// The command line of `morvath`, parsed in one place for every mode (CLI11), with the range
+// of every value checked before anything runs.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/platform/ads_sdk.h"
@@ -10,8 +12,8 @@
 namespace app {
 
 struct Options {
-    bool help = false;
     bool update_content = false;
+    bool help_script = false;
     bool headless = false;
     std::optional<std::string> scene;  // a build index or a scene name
     std::optional<int> frames;
@@ -21,20 +23,32 @@ struct Options {
     std::optional<std::filesystem::path> content_dir;
     bool release = false;
     std::optional<engine::AdFill> ads_fill;  // --ads: what the ad network does
+    bool log = false;
     bool offline = false;
     std::optional<std::string> language;
     std::optional<float> time_zone_hours;
     bool dump = false;
     std::string dump_path;  // empty: the whole scene
     std::optional<std::filesystem::path> script;
+    bool window = false;  // a script played in the window, at real time
+    bool fps = false;
     std::optional<std::filesystem::path> screenshot;  // a PNG of the last frame
     int width = 540;  // the window's, or the screenshot's, size in pixels
     int height = 960;
+
+    // Whether these options run the game in a window (else headless).
+    bool windowed() const;
 };
 
-// Parses argv; on a usage error returns nothing and says why in `error`.
-std::optional<Options> parse_options(int argc, const char* const* argv, std::string& error);
-// The --help text.
-std::string usage();
+// What the command line may ask for.
+inline constexpr double kMaxSeconds = 24 * 3600;  // one day of frames
+inline constexpr int kMaxFrames = 24 * 3600 * 60;
+inline constexpr float kMinTimeZone = -12.0f, kMaxTimeZone = 14.0f;
+inline constexpr int kMaxPixels = 16384;  // per side of a window or picture
+
+// Parses argv. Returns the options to run with; or nothing, when it printed the help to `out`
+// (`status` 0) or a usage error to `err` (`status` 2).
+std::optional<Options> parse_options(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err, int& status);
 
 }  // namespace app

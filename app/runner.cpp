@@ -1,6 +1,9 @@
 #include "app/runner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 
 #include "app/desktop.h"
@@ -36,15 +39,36 @@ bool screenshot(const Options& o, engine::World& world) {
 void load_start_scene(engine::SceneManager& scenes, const std::string& scene) {
     const bool by_index =
         !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
-    if (by_index && scene.size() < 10)
+    if (by_index && scene.size() < 10) {
         scenes.load_now(std::stoi(scene));
-    else
-        scenes.load_now(scene);
+        return;
+    }
+    const std::filesystem::path file = scenes.content().scene_file(scene);
+    if (!std::filesystem::is_regular_file(file)) {
+        // A misspelt name: say which ones there are.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        throw engine::ContentError(file.string(), "",
+                                   "expected an existing scene (there are " + list + ")");
+    }
+    scenes.load_now(scene);
 }
 
 void apply_settings(const Options& o) {
     // The ads facade switches the log off in a release build.
     if (o.release) engine::build::set_debug_build(false);
+    // Debug lines are for whoever asks for them; warnings and errors are always shown.
+    if (!o.log)
+        engine::log::set_sink([](const engine::LogLine& line) {
+            if (line.level == engine::LogLevel::Warning)
+                std::cerr << "warning: " << line.text << "\n";
+            else if (line.level == engine::LogLevel::Error)
+                std::cerr << "error: " << line.text << "\n";
+        });
     if (o.content_dir) engine::Content::set_default_root(*o.content_dir);
     engine::Device& device = engine::Device::current();
     device.network_reachable = !o.offline;
@@ -79,17 +103,17 @@ int run_headless(const Options& o) {
             return o.screenshot && !screenshot(o, world) ? 3 : status;
         }
         load_start_scene(scenes, o.scene.value_or("0"));
-        if (o.frames) {
-            world.step_frames(*o.frames);
-        } else if (o.seconds) {
-            world.step_seconds(*o.seconds);
-        } else if (o.screenshot) {
+        // A long run ends early on Ctrl-C, or when the game asks the device to quit.
+        std::signal(SIGINT, on_interrupt);
+        std::signal(SIGTERM, on_interrupt);
+        const long long frames = o.frames ? *o.frames
+                                 : o.seconds
+                                     ? std::llround(*o.seconds * world.time().target_frame_rate())
+                                 : o.screenshot ? 1
+                                                : 0;
+        for (long long i = 0;
+             i < frames && !g_interrupted && !engine::Device::current().quit_requested; ++i)
             world.step();
-        } else if (!o.dump) {
-            std::signal(SIGINT, on_interrupt);
-            std::signal(SIGTERM, on_interrupt);
-            while (!g_interrupted && !engine::Device::current().quit_requested) world.step();
-        }
         if (o.screenshot && !screenshot(o, world)) return 3;
         world.application_quit();
         if (o.dump) {

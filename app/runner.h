@@ -7,16 +7,18 @@
 
 namespace app {
 
-// Applies the options every mode shares: content folder, log switch, device overrides and
-// the saved-progress store.
+// Applies the options every mode shares: content folder, log lines (debug ones only with
+// --log), device overrides and the saved-progress store.
 void apply_settings(const Options& options);
 
-// Loads the scene to start with: a build index, or a name.
+// Loads the scene to start with: a build index, or a name. A name without a scene file is a
+// ContentError that lists the scenes there are.
 void load_start_scene(engine::SceneManager& scenes, const std::string& scene);
 
 // Runs headless on the virtual clock (or a script, with --script), then saves a screenshot
-// when asked. The exit status: 0, 1 for a failed script expectation, 2 for a content error or
-// malformed script, 3 when the screenshot cannot be made.
+// when asked. A run of --frames or --seconds ends early on an interrupt or when the game asks
+// the device to quit. The exit status: 0, 1 for a failed script expectation, 2 for a content error
+// or malformed script, 3 when the screenshot cannot be made.
 int run_headless(const Options& options);
 
 }  // namespace app

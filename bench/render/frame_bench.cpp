@@ -42,6 +42,7 @@ void run_frames(benchmark::State& state, Load load) {
         window->swap();
         glFinish();  // count the drawing itself, which a driver may leave queued
     }
+    state.counters["draw_calls"] = renderer->draw_calls();
 }
 
 void BM_DesktopFrame(benchmark::State& state) { run_frames(state, demo::load_demo); }

@@ -12,6 +12,9 @@ ENGINE_REGISTER_COMPONENT(ParticleEffect, Component) {
     type.read_only("playing", &ParticleEffect::playing_);
     type.read_only("time", &ParticleEffect::time_);
     type.operation("play", &ParticleEffect::play);
+    // The same, under a name no animation controller shares, for animation events on an
+    // object that carries both (a gun's muzzle).
+    type.operation("emit", &ParticleEffect::play);
     type.operation("stop", &ParticleEffect::stop);
 }
 

@@ -14,6 +14,10 @@ class Light : public Component {
     // The direction the light travels (its object's forward axis).
     Vec3 direction() const;
 
+    // While enabled and active it is in the world's EnabledList<Light>.
+    void on_enable() override;
+    void on_disable() override;
+
     ENGINE_DESCRIBED(Light)
 };
 

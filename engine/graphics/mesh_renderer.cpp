@@ -1,5 +1,6 @@
 #include "engine/graphics/mesh_renderer.h"
 
+#include "engine/graphics/enabled_list.h"
 #include "engine/reflect/registry.h"
 
 namespace engine {
@@ -8,6 +9,11 @@ ENGINE_REGISTER_COMPONENT(MeshRenderer, Component) {
     type.field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color);
+    type.read_only("flash", &MeshRenderer::flash);
 }
+
+void MeshRenderer::on_enable() { EnabledList<MeshRenderer>::of(world()).add(*this); }
+
+void MeshRenderer::on_disable() { EnabledList<MeshRenderer>::of(world()).remove(*this); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // MeshRenderer: draws a primitive shape of one colour at its object's transform. Compound
-// models (vehicles, creatures, items) are trees of objects with one primitive each.
+// models (vehicles, creatures, items) are trees of objects with one primitive each. While
+// enabled and active it is in the world's EnabledList<MeshRenderer>, which the renderer draws.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/reflect/described.h"
@@ -20,6 +21,11 @@ class MeshRenderer : public Component {
     PrimitiveShape shape = PrimitiveShape::Box;
     Vec3 size{1.0f};
     Color color;
+    // Run-time: how far the colour is drawn towards white (0 to 1), for hit feedback.
+    float flash = 0.0f;
+
+    void on_enable() override;
+    void on_disable() override;
 
     ENGINE_DESCRIBED(MeshRenderer)
 };

@@ -1,7 +1,6 @@
 #include "engine/render/bitmap.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb/stb_image_write.h>  // from the packaged stb library, as the font code
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shine_effect.h"
 #include "engine/ui/text.h"
@@ -15,60 +18,77 @@ namespace engine {
 namespace {
 
 constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 a_position;
+layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec4 a_shine_color;
+layout(location = 5) in vec2 a_shine_band;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
+flat out vec4 v_shape;
+flat out vec4 v_shine_color;
+flat out vec2 v_shine_band;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    v_shape = a_shape;
+    v_shine_color = a_shine_color;
+    v_shine_band = a_shine_band;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Pictures are signed distances in pixels from the outline of their shape; texts read a
-// distance field from the atlas.
-constexpr const char* kFragment = R"(
+// Pictures: their kind, size and shine travel with their vertices (masks cut the quads
+// themselves). A picture is a signed distance in pixels from the outline of its shape.
+constexpr const char* kPictureFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_text;
-uniform int u_shape;
-uniform vec2 u_size;
-uniform vec4 u_shine_color;
-uniform float u_shine_center;
-uniform float u_shine_width;
-uniform sampler2D u_atlas;
+flat in vec4 v_shape;  // kind (0 rectangle, 1 rounded, 2 disc), width, height
+flat in vec4 v_shine_color;
+flat in vec2 v_shine_band;  // centre, width
 layout(location = 0) out vec4 frag_color;
 void main() {
-    if (u_text == 1) {
-        float field = texture(u_atlas, v_uv).r;
-        float edge = max(fwidth(field) * 0.75, 0.001);
-        frag_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - edge, 0.5 + edge, field));
-        return;
-    }
-    vec2 half_size = u_size * 0.5;
-    vec2 p = (v_uv - 0.5) * u_size;
+    float kind = v_shape.x;
+    vec2 size = v_shape.yz;
+    vec2 half_size = size * 0.5;
+    vec2 p = (v_uv - 0.5) * size;
     float coverage = 1.0;
-    if (u_shape == 1) {
-        float r = min(min(half_size.x, half_size.y), max(6.0, 0.18 * min(u_size.x, u_size.y)));
-        float d = length(max(abs(p) - (half_size - r), 0.0)) - r;
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    } else if (u_shape == 2) {
+    if (kind > 1.5) {
         float d = (length(p / max(half_size, vec2(0.5))) - 1.0) * min(half_size.x, half_size.y);
+        coverage = clamp(0.5 - d, 0.0, 1.0);
+    } else if (kind > 0.5) {
+        float r = min(min(half_size.x, half_size.y), max(6.0, 0.18 * min(size.x, size.y)));
+        float d = length(max(abs(p) - (half_size - r), 0.0)) - r;
         coverage = clamp(0.5 - d, 0.0, 1.0);
     }
     vec3 rgb = v_color.rgb;
-    if (u_shine_color.a > 0.0) {
+    if (v_shine_color.a > 0.0) {
         // A slanted band moving left to right.
         float x = v_uv.x + (v_uv.y - 0.5) * 0.3;
-        float band = clamp(1.0 - abs(x - u_shine_center) / max(u_shine_width * 0.5, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, u_shine_color.rgb, u_shine_color.a * band);
+        float band = clamp(1.0 - abs(x - v_shine_band.x) / max(v_shine_band.y * 0.5, 0.001), 0.0, 1.0);
+        rgb = mix(rgb, v_shine_color.rgb, v_shine_color.a * band);
     }
     frag_color = vec4(rgb, v_color.a * coverage);
 }
 )";
+
+// Texts: a distance field from the font atlas, 0.5 on the outline.
+constexpr const char* kTextFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    float field = texture(u_atlas, v_uv).r;
+    float edge = max(fwidth(field) * 0.75, 0.001);
+    frag_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - edge, 0.5 + edge, field));
+}
+)";
+
+// How much of its colour a picture keeps while its button is held down.
+constexpr float kPressedTint = 0.7f;
 
 bool name_has(const std::string& name, std::string_view word) {
     const auto it = std::search(
@@ -79,27 +99,74 @@ bool name_has(const std::string& name, std::string_view word) {
 
 Vec4 to_vec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-void add_rect(VertexStream& stream, const Rect& rect, Vec2 uv_min, Vec2 uv_max, const Vec4& color) {
-    stream.add_quad({{{rect.min.x, rect.min.y, 0}, {uv_min.x, uv_min.y}, color},
-                     {{rect.max.x, rect.min.y, 0}, {uv_max.x, uv_min.y}, color},
-                     {{rect.max.x, rect.max.y, 0}, {uv_max.x, uv_max.y}, color},
-                     {{rect.min.x, rect.max.y, 0}, {uv_min.x, uv_max.y}, color}});
+// A held button darkens its own pictures and those of its children (an icon on it).
+bool under_pressed_button(const SceneObject& object) {
+    const Transform* parent = object.transform().parent();
+    const SceneObject* candidates[] = {&object, parent ? &parent->object() : nullptr};
+    for (const SceneObject* o : candidates) {
+        if (!o) continue;
+        const Button* button = o->get_component<Button>();
+        if (button && button->is_pressed() && button->is_active_and_enabled()) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
+void CanvasRenderer::add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& look) {
+    if (look.clipped) {
+        // Cut to the mask, the texture coordinates with it.
+        const Rect cut{glm::max(rect.min, look.clip.min), glm::min(rect.max, look.clip.max)};
+        if (cut.max.x <= cut.min.x || cut.max.y <= cut.min.y) return;
+        const Vec2 size = glm::max(rect.size(), Vec2(1e-6f));
+        const auto uv_at = [&](Vec2 p) {
+            return uv_min + (p - rect.min) / size * (uv_max - uv_min);
+        };
+        const Vec2 cut_uv_min = uv_at(cut.min), cut_uv_max = uv_at(cut.max);
+        uv_min = cut_uv_min;
+        uv_max = cut_uv_max;
+        rect = cut;
+    }
+    auto corner = [&](float x, float y, float u, float v) {
+        return CanvasVertex{{x, y},     {u, v},           look.color,
+                            look.shape, look.shine_color, look.shine_band};
+    };
+    const CanvasVertex corners[] = {corner(rect.min.x, rect.min.y, uv_min.x, uv_min.y),
+                                    corner(rect.max.x, rect.min.y, uv_max.x, uv_min.y),
+                                    corner(rect.max.x, rect.max.y, uv_max.x, uv_max.y),
+                                    corner(rect.min.x, rect.max.y, uv_min.x, uv_max.y)};
+    staging_.insert(staging_.end(),
+                    {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+    Piece& piece = pieces_.back();
+    piece.bounds = piece.count == 0 ? rect
+                                    : Rect{glm::min(piece.bounds.min, rect.min),
+                                           glm::max(piece.bounds.max, rect.max)};
+    piece.count += 6;
+}
+
 std::unique_ptr<CanvasRenderer> CanvasRenderer::create(GlslDialect dialect, const std::string& font,
                                                        std::string& error) {
-    ShaderProgram program = ShaderProgram::build(kVertex, kFragment, dialect, error);
-    if (!program) return nullptr;
+    ShaderProgram pictures = ShaderProgram::build(kVertex, kPictureFragment, dialect, error);
+    if (!pictures) return nullptr;
+    ShaderProgram texts = ShaderProgram::build(kVertex, kTextFragment, dialect, error);
+    if (!texts) return nullptr;
     std::unique_ptr<FontAtlas> atlas = FontAtlas::load(font, error);
     if (!atlas) return nullptr;
     return std::unique_ptr<CanvasRenderer>(
-        new CanvasRenderer(std::move(program), std::move(atlas)));
+        new CanvasRenderer(std::move(pictures), std::move(texts), std::move(atlas)));
 }
 
-CanvasRenderer::CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas> font)
-    : program_(std::move(program)), font_(std::move(font)) {}
+CanvasRenderer::CanvasRenderer(ShaderProgram pictures, ShaderProgram texts,
+                               std::unique_ptr<FontAtlas> font)
+    : pictures_(std::move(pictures)), texts_(std::move(texts)), font_(std::move(font)) {}
+
+CanvasRenderer::Look CanvasRenderer::look_of(const Graphic& graphic, const UiDrawItem& item) {
+    Look look;
+    look.color = to_vec4(graphic.color);
+    look.clipped = item.clipped;
+    look.clip = item.clip;
+    return look;
+}
 
 void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
     const Rect full = item.rect;
@@ -115,23 +182,16 @@ void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
                            name_has(name, "joystick");
         shape = round ? Shape::Disc : Shape::Rounded;
     }
-    Command command{.first = stream_.size(),
-                    .count = 6,
-                    .shape = shape,
-                    .size = size,
-                    .clipped = item.clipped,
-                    .clip = item.clip};
+    Look look = look_of(image, item);
+    look.shape = {static_cast<float>(shape), size.x, size.y, 0.0f};
+    if (under_pressed_button(image.object())) look.color *= Vec4(Vec3(kPressedTint), 1.0f);
     if (const ShineEffect* shine = image.object().get_component<ShineEffect>();
         shine && shine->is_active_and_enabled()) {
-        command.shine_color = to_vec4(shine->color);
-        command.shine_center = shine->progress();
-        command.shine_width = shine->width;
+        look.shine_color = to_vec4(shine->color);
+        look.shine_band = {shine->progress(), shine->width};
     }
     // The picture's coordinates span the whole rectangle, so a fill reveals part of it.
-    const Vec2 uv_min = (shown.min - full.min) / size;
-    const Vec2 uv_max = (shown.max - full.min) / size;
-    add_rect(stream_, shown, uv_min, uv_max, to_vec4(image.color));
-    commands_.push_back(command);
+    add_rect(shown, (shown.min - full.min) / size, (shown.max - full.min) / size, look);
 }
 
 void CanvasRenderer::add_text(const Text& text, const UiDrawItem& item) {
@@ -140,65 +200,90 @@ void CanvasRenderer::add_text(const Text& text, const UiDrawItem& item) {
     glyphs_.resize(0);
     layout_text(*font_, text.text, static_cast<float>(text.font_size) * frame->scale.y, item.rect,
                 text.alignment, glyphs_);
-    if (glyphs_.empty()) return;
-    const Vec4 color = to_vec4(text.color);
-    const std::size_t first = stream_.size();
+    Look look = look_of(text, item);
+    look.shape = {static_cast<float>(Shape::Text), 0.0f, 0.0f, 0.0f};
     for (const GlyphQuad& g : glyphs_) {
         // Atlas rows run downwards, the screen's upwards.
-        add_rect(stream_, g.screen, {g.uv_min.x, g.uv_max.y}, {g.uv_max.x, g.uv_min.y}, color);
+        add_rect(g.screen, {g.uv_min.x, g.uv_max.y}, {g.uv_max.x, g.uv_min.y}, look);
     }
-    commands_.push_back({.first = first,
-                         .count = stream_.size() - first,
-                         .text = true,
-                         .clipped = item.clipped,
-                         .clip = item.clip});
 }
 
 void CanvasRenderer::draw(World& world, int width, int height) {
     UiSystem* ui = world.subsystem<UiSystem>();
     if (!ui) return;
     ui->build_draw_list(items_);
-    stream_.clear();
-    commands_.resize(0);
+    staging_.resize(0);
+    pieces_.resize(0);
     for (const UiDrawItem& item : items_) {
         const Graphic* graphic = item.graphic.get();
         if (!graphic || graphic->color.a <= 0.0f) continue;
-        if (const auto* image = dynamic_cast<const Image*>(graphic))
+        const auto* image = dynamic_cast<const Image*>(graphic);
+        const auto* text = image ? nullptr : dynamic_cast<const Text*>(graphic);
+        if (!image && !text) continue;
+        pieces_.push_back({text != nullptr, {}, staging_.size(), 0, 0});
+        if (image)
             add_image(*image, item);
-        else if (const auto* text = dynamic_cast<const Text*>(graphic))
+        else
             add_text(*text, item);
+        if (pieces_.back().count == 0) pieces_.pop_back();
     }
-    if (commands_.empty()) return;
+    if (pieces_.empty()) return;
+    batch_pieces();
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("u_screen", Vec2(static_cast<float>(width), static_cast<float>(height)));
-    program_.set("u_atlas", 0);
+    const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    pictures_.use();
+    pictures_.set("u_screen", screen);
+    texts_.use();
+    texts_.set("u_screen", screen);
+    texts_.set("u_atlas", 0);
     glActiveTexture(GL_TEXTURE0);
+    // After the layout: glyphs met for the first time this frame go up with the texture.
     font_->bind();
     stream_.upload();
-    for (const Command& c : commands_) {
-        if (c.clipped) {
-            const Vec2 min = glm::floor(c.clip.min), max = glm::ceil(c.clip.max);
-            if (max.x <= min.x || max.y <= min.y) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(min.x), static_cast<GLint>(min.y),
-                      static_cast<GLsizei>(max.x - min.x), static_cast<GLsizei>(max.y - min.y));
-        }
-        program_.set("u_text", c.text ? 1 : 0);
-        program_.set("u_shape", static_cast<int>(c.shape));
-        program_.set("u_size", c.size);
-        program_.set("u_shine_color", c.shine_color);
-        program_.set("u_shine_center", c.shine_center);
-        program_.set("u_shine_width", c.shine_width);
-        stream_.draw(c.first, c.count);
-        if (c.clipped) glDisable(GL_SCISSOR_TEST);
+    for (const Batch& batch : batches_) {
+        (batch.text ? texts_ : pictures_).use();
+        stream_.draw(batch.first, batch.count);
     }
     glDisable(GL_BLEND);
+}
+
+void CanvasRenderer::batch_pieces() {
+    // A piece's layer: no lower than that of any earlier piece it overlaps, and above it when
+    // that one is a text and this one a picture. Layer by layer the pictures are drawn first,
+    // then the texts; so whatever overlaps comes out in the order of the draw list, and a frame
+    // takes two draws a layer (an interface has few: labels on buttons on panels).
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        Piece& piece = pieces_[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            const Piece& under = pieces_[j];
+            const bool overlap = piece.bounds.min.x < under.bounds.max.x &&
+                                 under.bounds.min.x < piece.bounds.max.x &&
+                                 piece.bounds.min.y < under.bounds.max.y &&
+                                 under.bounds.min.y < piece.bounds.max.y;
+            if (overlap)
+                piece.layer = std::max(piece.layer, under.layer + (under.text && !piece.text));
+        }
+    }
+    order_.resize(pieces_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+        return std::pair(pieces_[a].layer, pieces_[a].text) <
+               std::pair(pieces_[b].layer, pieces_[b].text);
+    });
+    stream_.clear();
+    batches_.resize(0);
+    for (const std::size_t i : order_) {
+        const Piece& piece = pieces_[i];
+        if (batches_.empty() || batches_.back().text != piece.text)
+            batches_.push_back({piece.text, stream_.size(), 0});
+        stream_.append(&staging_[piece.first], piece.count);
+        batches_.back().count += piece.count;
+    }
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 // Draws the interface over the scene: every canvas's graphics in draw order, in screen
-// pixels. Images are rectangles, or procedural pictures for their sprite's name (a rounded
-// panel by default; a disc for names with "circle", "round", "dot", "knob" or "joystick"),
-// cut to their fill amount, with the shine sweeping over them; texts from the font atlas.
-// A graphic under a RectMask is cut to it.
+// pixels, batched: pictures in one draw and texts in another for each layer of overlaps (a
+// frame of the battle's HUD takes a few draws). Images are rectangles, or procedural pictures for
+// their sprite's name (a rounded panel by default; a disc for names with "circle", "round", "dot",
+// "knob" or "joystick"), cut to their fill amount, with the shine sweeping over them; texts from
+// the font atlas. A graphic under a RectMask is cut to it. The pictures of a held button are
+// darkened.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 
 namespace engine {
 
+class Graphic;
 class Image;
 class Text;
 class World;
@@ -32,28 +35,64 @@ class CanvasRenderer {
     void draw(World& world, int width, int height);
 
   private:
-    enum class Shape { Rect = 0, Rounded = 1, Disc = 2 };
-    struct Command {
-        std::size_t first = 0, count = 0;
-        bool text = false;
-        Shape shape = Shape::Rect;
-        Vec2 size{0.0f};  // of the whole picture, in pixels, before any fill cuts it
+    enum class Shape { Rect = 0, Rounded = 1, Disc = 2, Text = 3 };
+    // What every corner of a graphic's quads carries besides its place and texture coordinate.
+    struct Look {
+        Vec4 color{1.0f};
+        Vec4 shape{0.0f};  // kind, then the whole picture's size in pixels before a fill cuts it
         Vec4 shine_color{0.0f};
-        float shine_center = 0.0f, shine_width = 0.0f;
-        bool clipped = false;
+        Vec2 shine_band{0.0f};  // centre and width of the shine
+        bool clipped = false;   // cut to a mask's rectangle
         Rect clip;
     };
+    struct CanvasVertex {
+        Vec2 position;
+        Vec2 uv;
+        Vec4 color;
+        Vec4 shape;
+        Vec4 shine_color;
+        Vec2 shine_band;
 
-    CanvasRenderer(ShaderProgram program, std::unique_ptr<FontAtlas> font);
+        static std::span<const VertexAttribute> attributes() {
+            static constexpr VertexAttribute list[] = {
+                {2, offsetof(CanvasVertex, position)},    {2, offsetof(CanvasVertex, uv)},
+                {4, offsetof(CanvasVertex, color)},       {4, offsetof(CanvasVertex, shape)},
+                {4, offsetof(CanvasVertex, shine_color)}, {2, offsetof(CanvasVertex, shine_band)}};
+            return list;
+        }
+    };
+
+    // One graphic's quads, in the staging list.
+    struct Piece {
+        bool text;
+        Rect bounds;
+        std::size_t first, count;
+        int layer;
+    };
+    // A run of pieces drawn with one program.
+    struct Batch {
+        bool text;
+        std::size_t first, count;
+    };
+
+    CanvasRenderer(ShaderProgram pictures, ShaderProgram texts, std::unique_ptr<FontAtlas> font);
+    static Look look_of(const Graphic& graphic, const UiDrawItem& item);
     void add_image(const Image& image, const UiDrawItem& item);
     void add_text(const Text& text, const UiDrawItem& item);
+    void add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& look);
+    // Orders the pieces into as few batches as their overlaps allow, into the stream.
+    void batch_pieces();
 
-    ShaderProgram program_;
+    ShaderProgram pictures_;
+    ShaderProgram texts_;
     std::unique_ptr<FontAtlas> font_;
-    VertexStream stream_;
+    VertexStream<CanvasVertex> stream_;
     std::vector<UiDrawItem> items_;
-    std::vector<Command> commands_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<CanvasVertex> staging_;
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> order_;
+    std::vector<Batch> batches_;
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ class EffectRenderer {
     void add_line(const LineRenderer& line, const Vec3& camera_position);
 
     ShaderProgram program_;
-    VertexStream stream_;
+    VertexStream<StreamVertex> stream_;
     std::vector<Batch> batches_;
 };
 

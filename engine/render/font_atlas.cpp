@@ -1,6 +1,8 @@
 #include "engine/render/font_atlas.h"
 
-#define STB_TRUETYPE_IMPLEMENTATION
+// The packaged stb library's font code: the developer overlays' (Dear ImGui's) font packing
+// calls into the same library, and a copy of our own would take its place with another
+// rectangle packer's state.
 #include <stb/stb_truetype.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include "engine/core/world.h"
+#include "engine/render/draw_stats.h"
 #include "engine/render/offscreen_target.h"
 
 namespace engine {
@@ -18,8 +19,10 @@ Renderer::Renderer(std::unique_ptr<SceneRenderer> scene, std::unique_ptr<CanvasR
     : scene_(std::move(scene)), canvas_(std::move(canvas)) {}
 
 void Renderer::draw(World& world, int width, int height) {
+    DrawStats::take();
     scene_->draw(world, width, height);
     canvas_->draw(world, width, height);
+    draw_calls_ = DrawStats::take();
 }
 
 std::optional<Bitmap> Renderer::capture(World& world) {

@@ -26,12 +26,15 @@ class Renderer {
     // Draws into a picture of the world's screen size; nothing when the driver cannot make
     // an offscreen framebuffer of that size.
     std::optional<Bitmap> capture(World& world);
+    // OpenGL draw calls of the last frame drawn.
+    int draw_calls() const { return draw_calls_; }
 
   private:
     Renderer(std::unique_ptr<SceneRenderer> scene, std::unique_ptr<CanvasRenderer> canvas);
 
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<CanvasRenderer> canvas_;
+    int draw_calls_ = 0;
 };
 
 }  // namespace engine

@@ -5,43 +5,51 @@
 
 #include "engine/core/world.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/enabled_list.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "engine/render/draw_stats.h"
 
 namespace engine {
 
 namespace {
 
+// One instance per mesh renderer: its placement, its normals' matrix and its colour come
+// with the instance, so every renderer of a shape is one draw. The light is worked out per
+// vertex: the shapes are coarse and lit by directional lights only, so per-pixel light would
+// look the same and cost most of a software renderer's frame.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in mat3 a_normal_matrix;
+layout(location = 9) in vec4 a_color;
+layout(location = 10) in float a_flash;
 uniform mat4 u_view_projection;
-out vec3 v_normal;
-void main() {
-    v_normal = u_normal_matrix * a_normal;
-    gl_Position = u_view_projection * u_model * vec4(a_position, 1.0);
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 v_normal;
-uniform vec4 u_color;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];
 uniform vec3 u_light_color[4];
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
-layout(location = 0) out vec4 frag_color;
+out vec4 v_color;
 void main() {
-    vec3 n = normalize(v_normal);
+    vec3 n = normalize(a_normal_matrix * a_normal);
     vec3 light = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
     for (int i = 0; i < 4; ++i) {
         if (i >= u_light_count) break;
         light += u_light_color[i] * max(dot(n, -u_light_direction[i]), 0.0);
     }
-    frag_color = vec4(u_color.rgb * light, u_color.a);
+    // A hit flash draws towards white over the light, so it reads on shaded sides too.
+    v_color = vec4(mix(a_color.rgb * light, vec3(1.0), a_flash), a_color.a);
+    gl_Position = u_view_projection * a_model * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    frag_color = v_color;
 }
 )";
 
@@ -76,7 +84,11 @@ SceneRenderer::SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> 
       // on a software renderer; the lighting hides the facets.
       sphere_(make_sphere(16, 10)),
       cylinder_(make_cylinder(16)),
-      plane_(make_plane()) {}
+      plane_(make_plane()) {
+    glGenBuffers(1, &instance_buffer_);
+}
+
+SceneRenderer::~SceneRenderer() { glDeleteBuffers(1, &instance_buffer_); }
 
 void SceneRenderer::draw(const World& world, int width, int height) {
     glViewport(0, 0, width, height);
@@ -93,16 +105,37 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     glCullFace(GL_BACK);
     lit_.use();
     set_lights(world);
-    const Mat4 view_projection = camera->view_projection_matrix();
+    lit_.set("u_view_projection", camera->view_projection_matrix());
+    // Opaque items grouped by mesh, each group from the nearest to the farthest and the ground
+    // planes last, so that hidden fragments fail the depth test before they are shaded (a
+    // software renderer spends most of a frame shading); translucent ones from the farthest
+    // to the nearest. Both go up in one buffer.
+    std::sort(opaque_.begin(), opaque_.end(), [this](const DrawItem& a, const DrawItem& b) {
+        const bool a_plane = a.mesh == &plane_, b_plane = b.mesh == &plane_;
+        return std::tie(a_plane, a.mesh, a.mirrored, a.depth) <
+               std::tie(b_plane, b.mesh, b.mirrored, b.depth);
+    });
+    std::sort(translucent_.begin(), translucent_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    instances_.resize(0);
+    for (const auto* items : {&opaque_, &translucent_})
+        for (const DrawItem& item : *items) instances_.push_back(item.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    const std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instance_capacity_) {
+        instance_capacity_ = bytes + bytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
     glDisable(GL_BLEND);
-    draw_items(opaque_, view_projection);
+    draw_runs(opaque_, 0);
     if (!translucent_.empty()) {
-        std::sort(translucent_.begin(), translucent_.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        draw_items(translucent_, view_projection);
+        draw_runs(translucent_, opaque_.size());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -114,11 +147,19 @@ void SceneRenderer::collect(const World& world, const Camera& camera) {
     translucent_.resize(0);
     camera_position_ = camera.transform().position();
     camera_forward_ = camera.transform().forward();
-    for (const MeshRenderer* renderer : world.find_all<MeshRenderer>()) {
-        if (!renderer->enabled() || renderer->color.a <= 0.0f) continue;
+    // The view's six planes (left, right, bottom, top, near, far), inside where positive.
+    const glm::mat4 m = glm::transpose(camera.view_projection_matrix());
+    for (int i = 0; i < 3; ++i) {
+        frustum_[2 * i] = m[3] + m[i];
+        frustum_[2 * i + 1] = m[3] - m[i];
+    }
+    for (Vec4& plane : frustum_) plane /= glm::length(Vec3(plane));
+    for (const MeshRenderer* renderer : EnabledList<MeshRenderer>::in(world)) {
+        if (renderer->color.a <= 0.0f) continue;
         const Mat4 placement = renderer->transform().local_to_world();
         const Vec3& size = renderer->size;
         const Vec4 color = to_vec4(renderer->color);
+        flash_ = std::clamp(renderer->flash, 0.0f, 1.0f);
         switch (renderer->shape) {
             case PrimitiveShape::Box:
                 add_item(box_, glm::scale(placement, size), color);
@@ -149,19 +190,29 @@ void SceneRenderer::collect(const World& world, const Camera& camera) {
 }
 
 void SceneRenderer::add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color) {
+    // Items wholly outside the view are left out: a long track is mostly behind the camera or
+    // beyond its sides. A unit primitive fits in a sphere of radius half its diagonal.
+    const Vec3 centre(model[3]);
+    const float radius = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                          glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
+    for (const Vec4& plane : frustum_)
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return;
     const float depth = glm::dot(Vec3(model[3]) - camera_position_, camera_forward_);
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     (color.w < 1.0f ? translucent_ : opaque_)
-        .push_back({&mesh, model, normal_matrix_of(model, mirrored ? -1.0f : 1.0f), mirrored, color,
-                    depth});
+        .push_back({&mesh,
+                    mirrored,
+                    depth,
+                    {model, normal_matrix_of(model, mirrored ? -1.0f : 1.0f), color, flash_}});
 }
 
 void SceneRenderer::set_lights(const World& world) {
     Vec3 directions[kMaxLights];
     Vec3 colors[kMaxLights];
     int count = 0;
-    for (const Light* light : world.find_all<Light>()) {
-        if (!light->enabled() || count == kMaxLights) continue;
+    for (const Light* light : EnabledList<Light>::in(world)) {
+        if (count == kMaxLights) break;
         directions[count] = glm::normalize(light->direction());
         colors[count] = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
         ++count;
@@ -175,14 +226,17 @@ void SceneRenderer::set_lights(const World& world) {
     lit_.set("u_ambient_ground", kAmbientGround);
 }
 
-void SceneRenderer::draw_items(const std::vector<DrawItem>& items, const Mat4& view_projection) {
-    lit_.set("u_view_projection", view_projection);
-    for (const DrawItem& item : items) {
-        lit_.set("u_model", item.model);
-        lit_.set("u_normal_matrix", item.normal_matrix);
-        lit_.set("u_color", item.color);
-        glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-        item.mesh->draw();
+void SceneRenderer::draw_runs(const std::vector<DrawItem>& items, std::size_t first_instance) {
+    // A run: consecutive items of one mesh and winding, drawn as one instanced call.
+    for (std::size_t begin = 0; begin < items.size();) {
+        std::size_t end = begin + 1;
+        while (end < items.size() && items[end].mesh == items[begin].mesh &&
+               items[end].mirrored == items[begin].mirrored)
+            ++end;
+        glFrontFace(items[begin].mirrored ? GL_CW : GL_CCW);
+        items[begin].mesh->draw_instances(instance_buffer_,
+                                          (first_instance + begin) * sizeof(Instance), end - begin);
+        begin = end;
     }
     glFrontFace(GL_CCW);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D scene as the current camera sees it: mesh renderers lit by the directional
 // lights, opaque ones first, then translucent ones from the farthest to the nearest, then the
-// effects (particles, lines).
+// effects (particles, lines). Renderers of the same shape are drawn together, instanced: a
+// frame makes one draw call per shape, plus one per run of translucent items of a shape.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class SceneRenderer {
 
     // nullptr, with the reason in `error`, when a shader does not build.
     static std::unique_ptr<SceneRenderer> create(GlslDialect dialect, std::string& error);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Clears the bound framebuffer of `width` x `height` pixels to the camera's colour and
     // draws; without a camera it clears to black.
@@ -32,18 +36,16 @@ class SceneRenderer {
   private:
     struct DrawItem {
         const StaticMesh* mesh;
-        Mat4 model;
-        glm::mat3 normal_matrix;
         bool mirrored;  // a negative scale turns the winding of its faces around
-        Vec4 color;
-        float depth;  // along the camera's forward axis, for sorting translucent items
+        float depth;    // along the camera's forward axis, for sorting translucent items
+        Instance instance;
     };
 
     SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> effects);
     void collect(const World& world, const Camera& camera);
     void add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color);
     void set_lights(const World& world);
-    void draw_items(const std::vector<DrawItem>& items, const Mat4& view_projection);
+    void draw_runs(const std::vector<DrawItem>& items, std::size_t first_instance);
 
     ShaderProgram lit_;
     std::unique_ptr<EffectRenderer> effects_;
@@ -53,8 +55,13 @@ class SceneRenderer {
     StaticMesh plane_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
+    std::vector<Instance> instances_;
+    GLuint instance_buffer_ = 0;
+    std::size_t instance_capacity_ = 0;  // bytes
     Vec3 camera_position_{0.0f};
     Vec3 camera_forward_{0.0f, 0.0f, 1.0f};
+    Vec4 frustum_[6];
+    float flash_ = 0.0f;  // of the mesh renderer being collected
 };
 
 }  // namespace engine

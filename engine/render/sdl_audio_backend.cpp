@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/render/quiet_stderr.h"
 
 namespace engine {
 
@@ -18,12 +19,15 @@ constexpr int kInitialVoices = 32;
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+    // The sound library prints its own lines for every device it cannot open; the caller says
+    // once why there is no sound.
+    const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound: ") + SDL_GetError();
+        error = std::string("no audio device (") + SDL_GetError() + ")";
         return nullptr;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = std::string("no sound: ") + Mix_GetError();
+        error = std::string("no audio output (") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

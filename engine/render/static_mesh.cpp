@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/render/draw_stats.h"
+
 namespace engine {
 
 StaticMesh::StaticMesh(const MeshData& data)
@@ -34,9 +36,27 @@ StaticMesh::~StaticMesh() {
     glDeleteVertexArrays(1, &vertex_array_);
 }
 
-void StaticMesh::draw() const {
+void StaticMesh::draw_instances(GLuint instances, std::size_t offset, std::size_t count) const {
+    if (count == 0) return;
     glBindVertexArray(vertex_array_);
-    glDrawElements(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    // Locations 2 to 5 the model matrix's columns, 6 to 8 the normal matrix's, 9 the colour,
+    // 10 the flash.
+    auto attribute = [&](GLuint location, int components, std::size_t at) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offset + at));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+        attribute(2 + column, 4, offsetof(Instance, model) + column * sizeof(Vec4));
+    for (GLuint column = 0; column < 3; ++column)
+        attribute(6 + column, 3, offsetof(Instance, normal_matrix) + column * sizeof(Vec3));
+    attribute(9, 4, offsetof(Instance, color));
+    attribute(10, 1, offsetof(Instance, flash));
+    glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    DrawStats::count_draw_call();
 }
 
 }  // namespace engine

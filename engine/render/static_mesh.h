@@ -1,9 +1,17 @@
 #pragma once
-// A mesh uploaded once to the GPU: positions and normals, indexed triangles.
+// A mesh uploaded once to the GPU: positions and normals, indexed triangles, drawn as many
+// instances at once: each Instance (placement, normals' matrix, colour) read from a buffer.
 #include "engine/render/gl.h"
 #include "engine/render/primitive_geometry.h"
 
 namespace engine {
+
+struct Instance {
+    Mat4 model;
+    glm::mat3 normal_matrix;
+    Vec4 color;
+    float flash;  // 0 to 1: how far towards white, for hit feedback
+};
 
 class StaticMesh {
   public:
@@ -13,7 +21,8 @@ class StaticMesh {
     StaticMesh(const StaticMesh&) = delete;
     StaticMesh& operator=(const StaticMesh&) = delete;
 
-    void draw() const;
+    // Draws `count` instances read from `instances` (a GL buffer) from byte `offset` on.
+    void draw_instances(GLuint instances, std::size_t offset, std::size_t count) const;
 
   private:
     GLuint vertex_array_ = 0;

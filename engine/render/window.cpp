@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/render/gl.h"
+#include "engine/render/quiet_stderr.h"
 
 namespace engine {
 
@@ -23,7 +24,12 @@ std::string key_name(SDL_Keycode code) {
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
     // A touch screen reports fingers once, as fingers, not also as a mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int init = 0;
+    {
+        const QuietStderr quiet;  // the drivers SDL tries may complain of what is missing
+        init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (init != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
@@ -111,7 +117,7 @@ Vec2 Window::window_to_pixels(float x, float y) const {
 bool Window::poll(WindowEvent& event) {
     SDL_Event in;
     while (SDL_PollEvent(&in))
-        if (translate(in, event)) return true;
+        if (!(observer_ && observer_(in)) && translate(in, event)) return true;
     return false;
 }
 

@@ -3,6 +3,7 @@
 // engine terms (positions in drawable pixels, origin at the bottom left; key names in lower
 // case, "w", "space", "escape").
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,9 +55,17 @@ class Window {
     int drawable_width() const;
     int drawable_height() const;
 
-    // The next pending event; false when there is none.
+    // The next pending event; false when there is none. Each raw event goes first to the
+    // observer, if one is set; an event it takes is not translated.
     bool poll(WindowEvent& event);
+    void set_observer(std::function<bool(const ::SDL_Event&)> observer) {
+        observer_ = std::move(observer);
+    }
     void swap();
+
+    // For libraries that draw into the window themselves (the developer overlays).
+    SDL_Window* sdl_window() const { return window_; }
+    void* gl_context() const { return context_; }
 
   private:
     Window(SDL_Window* window, void* context);
@@ -65,6 +74,7 @@ class Window {
 
     SDL_Window* window_;
     void* context_;
+    std::function<bool(const ::SDL_Event&)> observer_;
 };
 
 }  // namespace engine

@@ -71,16 +71,21 @@ void joystick(ScriptContext& s, const ScriptArgs& a) {
 }
 
 const bool registered = [] {
-    register_script_command("touch", {"touch ID begin|move|end X Y", 4, 4, touch, check_touch});
     register_script_command(
-        "key", {"key down|up NAME", 2, 2, key, [](ScriptContext& s, const ScriptArgs& a) {
-                    check_word(s, a[0], {"down", "up"});
-                }});
-    register_script_command(
-        "joystick", {"joystick X Y", 2, 2, joystick, [](ScriptContext& s, const ScriptArgs& a) {
-                         coordinate(s, a[0]);
-                         coordinate(s, a[1]);
-                     }});
+        "touch", {"touch ID begin|move|end X Y", 4, 4, touch, check_touch,
+                  "a touch at (X, Y) screen pixels, origin bottom left (runs one frame)"});
+    register_script_command("key", {"key down|up NAME", 2, 2, key,
+                                    [](ScriptContext& s, const ScriptArgs& a) {
+                                        check_word(s, a[0], {"down", "up"});
+                                    },
+                                    "a key goes down or up (runs one frame)"});
+    register_script_command("joystick",
+                            {"joystick X Y", 2, 2, joystick,
+                             [](ScriptContext& s, const ScriptArgs& a) {
+                                 coordinate(s, a[0]);
+                                 coordinate(s, a[1]);
+                             },
+                             "sets the axes of the first active joystick (runs no frame)"});
     return true;
 }();
 

@@ -160,68 +160,81 @@ const bool registered = [] {
                  [](ScriptContext& s, const ScriptArgs& a) {
                      s.world().random().seed(static_cast<std::uint64_t>(script_integer(s, a[0])));
                  },
-                 check_argument<script_integer>});
+                 check_argument<script_integer>, "reseeds the world's random generator"});
 
     register_script_command("store set", {"store set KEY INT", 2, 2,
                                           [](ScriptContext& s, const ScriptArgs& a) {
                                               store().set_int(a[0].text, stored_integer(s, a[1]));
                                           },
-                                          check_argument<stored_integer, 1>});
-    register_script_command("store text",
-                            {"store text KEY TEXT", 2, 2, [](ScriptContext&, const ScriptArgs& a) {
-                                 store().set_string(a[0].text, a[1].text);
-                             }});
+                                          check_argument<stored_integer, 1>,
+                                          "writes a whole number to the saved-progress store"});
+    register_script_command("store text", {"store text KEY TEXT", 2, 2,
+                                           [](ScriptContext&, const ScriptArgs& a) {
+                                               store().set_string(a[0].text, a[1].text);
+                                           },
+                                           nullptr, "writes a text to the saved-progress store"});
     register_script_command(
         "store clear",
-        {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); }});
+        {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); },
+         nullptr, "empties the saved-progress store"});
 
     register_script_command(
         "net", {"net on|off", 1, 1,
                 [](ScriptContext& s, const ScriptArgs& a) {
                     Device::current().network_reachable = parse_bool(s, a[0], "on", "off");
                 },
-                [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[0], "on", "off"); }});
-    register_script_command("language",
-                            {"language CODE", 1, 1, [](ScriptContext&, const ScriptArgs& a) {
-                                 Device::current().language = a[0].text;
-                             }});
+                [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[0], "on", "off"); },
+                "device setting: whether the network is reachable"});
+    register_script_command("language", {"language CODE", 1, 1,
+                                         [](ScriptContext&, const ScriptArgs& a) {
+                                             Device::current().language = a[0].text;
+                                         },
+                                         nullptr, "device setting: the system language"});
     register_script_command("tz", {"tz HOURS", 1, 1,
                                    [](ScriptContext& s, const ScriptArgs& a) {
                                        Device::current().time_zone_hours = time_zone_hours(s, a[0]);
                                    },
-                                   check_argument<time_zone_hours>});
+                                   check_argument<time_zone_hours>,
+                                   "device setting: the time zone, hours from UTC (-12 to 14)"});
 
-    register_script_command("load",
-                            {"load N|NAME", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                 SceneManager& scenes = SceneManager::of(s.world());
-                                 long long index = 0;
-                                 const bool by_index =
-                                     !a[0].quoted && !a[0].text.empty() &&
-                                     a[0].text.find_first_not_of("0123456789") == std::string::npos;
-                                 if (by_index) {
-                                     index = script_integer(s, a[0]);
-                                     scenes.load(index > INT32_MAX ? -1 : static_cast<int>(index));
-                                 } else {
-                                     scenes.load(a[0].text);
-                                 }
-                                 s.world().step();  // the load happens at the end of this frame
-                             }});
+    register_script_command(
+        "load",
+        {"load N|NAME", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             SceneManager& scenes = SceneManager::of(s.world());
+             long long index = 0;
+             const bool by_index = !a[0].quoted && !a[0].text.empty() &&
+                                   a[0].text.find_first_not_of("0123456789") == std::string::npos;
+             if (by_index) {
+                 index = script_integer(s, a[0]);
+                 scenes.load(index > INT32_MAX ? -1 : static_cast<int>(index));
+             } else {
+                 scenes.load(a[0].text);
+             }
+             s.world().step();  // the load happens at the end of this frame
+         },
+         nullptr,
+         "a direct load by build index or scene name; runs the frame at whose end it happens"});
     register_script_command("frames", {"frames N", 1, 1,
                                        [](ScriptContext& s, const ScriptArgs& a) {
                                            s.world().step_frames(frame_count(s, a[0]));
                                        },
-                                       check_argument<frame_count>});
+                                       check_argument<frame_count>, "runs N frames"});
     register_script_command("wait", {"wait SECONDS", 1, 1,
                                      [](ScriptContext& s, const ScriptArgs& a) {
                                          s.world().step_seconds(wait_seconds(s, a[0]));
                                      },
-                                     check_argument<wait_seconds>});
+                                     check_argument<wait_seconds>,
+                                     "runs SECONDS (0 to 1,000,000) of real time at the target "
+                                     "frame rate (in the window: on the real clock)"});
     register_script_command(
-        "timescale", {"timescale SCALE", 1, 1,
-                      [](ScriptContext& s, const ScriptArgs& a) {
-                          s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
-                      },
-                      check_argument<time_scale>});
+        "timescale",
+        {"timescale SCALE", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
+         },
+         check_argument<time_scale>,
+         "sets the world's time scale (0 to 100): game time runs SCALE times real time"});
 
     register_script_command(
         "call", {"call TYPE.OPERATION [ARG]", 1, 2,
@@ -241,7 +254,9 @@ const bool registered = [] {
                      }
                      op->call(*component, argument);
                  },
-                 check_call});
+                 check_call,
+                 "calls a registered operation on the first active component of TYPE; ARG is a "
+                 "bool, number or text, or an object path for an object or component argument"});
 
     register_script_command(
         "expect field", {"expect field TYPE.FIELD[.FIELD...] OP VALUE", 3, 3,
@@ -249,21 +264,24 @@ const bool registered = [] {
                              const PathValue v = read(s, a[0].text);
                              expect_value(s, v.value, v.missing, a[1], a[2]);
                          },
-                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); }});
+                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
+                         "compares the value at a path (see Paths)"});
     register_script_command(
-        "expect store", {"expect store KEY OP VALUE", 3, 3,
-                         [](ScriptContext& s, const ScriptArgs& a) {
-                             // Absent keys read as the default of the value's type: 0 or "".
-                             const Json expected = script_value(a[2]);
-                             const Json actual = expected.is_number()
-                                                     ? Json(store().get_int(a[0].text))
-                                                     : Json(store().get_string(a[0].text));
-                             expect_value(s, actual, "", a[1], a[2]);
-                         },
-                         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); }});
+        "expect store",
+        {"expect store KEY OP VALUE", 3, 3,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             // Absent keys read as the default of the value's type: 0 or "".
+             const Json expected = script_value(a[2]);
+             const Json actual = expected.is_number() ? Json(store().get_int(a[0].text))
+                                                      : Json(store().get_string(a[0].text));
+             expect_value(s, actual, "", a[1], a[2]);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
+         "compares a stored value; an absent key reads 0 against a number, \"\" against a text"});
     register_script_command(
         "expect log",
-        {"expect log TEXT", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
+        {"expect log TEXT", 1, 1,
+         [](ScriptContext& s, const ScriptArgs& a) {
              bool found = false;
              for (const LogLine& line : log::captured())
                  found = found || line.text.find(a[0].text) != std::string::npos;
@@ -271,7 +289,8 @@ const bool registered = [] {
              log::clear_captured();  // the next expect log looks at lines written after this one
              s.expect(found, "a log line containing " + show_value(a[0].text),
                       std::to_string(count) + " lines written, none containing it");
-         }});
+         },
+         nullptr, "a log line containing TEXT was written since the previous `expect log`"});
     register_script_command(
         "expect logs",
         {"expect logs OP N", 2, 2,
@@ -286,7 +305,9 @@ const bool registered = [] {
          [](ScriptContext& s, const ScriptArgs& a) {
              check_comparison(s, a[0]);
              script_integer(s, a[1]);
-         }});
+         },
+         "compares the number of log lines written since the previous `expect log` or `expect "
+         "logs`"});
     register_script_command(
         "expect active",
         {"expect active PATH true|false", 2, 2,
@@ -302,7 +323,8 @@ const bool registered = [] {
              s.expect(actual == expected, std::string("active ") + (expected ? "true" : "false"),
                       std::string("active ") + (actual ? "true" : "false"));
          },
-         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); },
+         "whether the object at PATH is active in the hierarchy"});
 
     register_script_command(
         "expect exists",
@@ -314,21 +336,24 @@ const bool registered = [] {
              s.expect(actual == expected, expected ? "an object " + a[0].text : "none",
                       actual ? "an object " + a[0].text : "none");
          },
-         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); }});
+         [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[1], "true", "false"); },
+         "whether an object is at PATH (destroyed ones and those about to be do not count)"});
 
-    register_script_command("dump",
-                            {"dump [PATH]", 0, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                 if (a.empty()) {
-                                     s.out() << show_json(dump_world(s.world()), 2) << "\n";
-                                     return;
-                                 }
-                                 SceneObject* object = find_object_path(s.world(), a[0].text);
-                                 if (!object) {
-                                     s.expect(false, "an object " + a[0].text + " to dump", "none");
-                                     return;
-                                 }
-                                 s.out() << show_json(dump_object(*object), 2) << "\n";
-                             }});
+    register_script_command(
+        "dump", {"dump [PATH]", 0, 1,
+                 [](ScriptContext& s, const ScriptArgs& a) {
+                     if (a.empty()) {
+                         s.out() << show_json(dump_world(s.world()), 2) << "\n";
+                         return;
+                     }
+                     SceneObject* object = find_object_path(s.world(), a[0].text);
+                     if (!object) {
+                         s.expect(false, "an object " + a[0].text + " to dump", "none");
+                         return;
+                     }
+                     s.out() << show_json(dump_object(*object), 2) << "\n";
+                 },
+                 nullptr, "prints the scene, or one object, as JSON with every registered field"});
     return true;
 }();
 

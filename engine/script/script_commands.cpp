@@ -74,6 +74,14 @@ const ScriptCommand* find_script_command(std::string_view name) {
     return it == table().end() ? nullptr : &it->second;
 }
 
+std::vector<std::pair<std::string, const ScriptCommand*>> script_commands() {
+    std::vector<std::pair<std::string, const ScriptCommand*>> all;
+    for (const auto& [name, command] : table()) all.emplace_back(name, &command);
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
 Json script_value(const ScriptArg& arg) {
     if (arg.quoted) return arg.text;
     Json parsed = Json::parse(arg.text, nullptr, false);

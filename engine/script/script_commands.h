@@ -74,12 +74,17 @@ struct ScriptCommand {
     std::function<void(ScriptContext&, const ScriptArgs&)> run;
     // Optional: checks the arguments before the script starts (calls malformed()).
     std::function<void(ScriptContext&, const ScriptArgs&)> check = nullptr;
+    // What it does, in a few words: `morvath --help-script` lists it (docs/automation.md,
+    // which a test keeps equal to the table).
+    std::string help = {};
 };
 
 // Adds a command; a second one of the same name replaces the first. Returns true, for use in a
 // static initialiser.
 bool register_script_command(std::string name, ScriptCommand command);
 const ScriptCommand* find_script_command(std::string_view name);
+// Every command with its name, in alphabetical order of the names.
+std::vector<std::pair<std::string, const ScriptCommand*>> script_commands();
 
 // ---- helpers for commands ------------------------------------------------------------
 

@@ -29,11 +29,13 @@ std::optional<Vec2> element_centre(ScriptContext& script, const std::string& pat
     return frame->screen_rect().center();
 }
 
-void press(ScriptContext& script, const ScriptArgs& args) {
-    if (const std::optional<Vec2> at = element_centre(script, args[0].text)) {
-        Input::of(script.world()).queue_pointer_down(*at);
-        script.world().step();
-    }
+// Pointer down on the element; false (reported as a failed expectation) when it is not there.
+bool press(ScriptContext& script, const ScriptArgs& args) {
+    const std::optional<Vec2> at = element_centre(script, args[0].text);
+    if (!at) return false;
+    Input::of(script.world()).queue_pointer_down(*at);
+    script.world().step();
+    return true;
 }
 
 void release(ScriptContext& script, const ScriptArgs& args) {
@@ -57,19 +59,27 @@ void expect_text(ScriptContext& script, const ScriptArgs& args) {
 }
 
 const bool registered = [] {
-    register_script_command("press", {"press PATH", 1, 1, press});
-    register_script_command("release", {"release PATH", 1, 1, release});
-    register_script_command("click",
-                            {"click PATH", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                 press(s, a);
-                                 release(s, a);
-                             }});
+    register_script_command(
+        "press",
+        {"press PATH", 1, 1, [](ScriptContext& s, const ScriptArgs& a) { press(s, a); }, nullptr,
+         "pointer down on the centre of the UI element at PATH (runs one frame)"});
+    register_script_command(
+        "release", {"release PATH", 1, 1, release, nullptr,
+                    "pointer up on the centre of the UI element at PATH (runs one frame)"});
+    register_script_command(
+        "click", {"click PATH", 1, 1,
+                  [](ScriptContext& s, const ScriptArgs& a) {
+                      // A missing element is one failure, not one per half.
+                      if (press(s, a)) release(s, a);
+                  },
+                  nullptr, "press, then release (two frames: each change is seen for a frame)"});
     register_script_command(
         "expect text", {"expect text PATH OP \"TEXT\"", 3, 3, expect_text,
                         [](ScriptContext& s, const ScriptArgs& a) {
                             if (a[1].quoted || !is_comparison(a[1].text))
                                 s.malformed("expected one of == != < <= > >= ~=, got " + a[1].text);
-                        }});
+                        },
+                        "compares the text of the Text at PATH"});
     return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/graphics/hit_flash.h"
 #include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
@@ -118,6 +119,7 @@ void Boss::on_trigger_enter(engine::Collider& other) {
     const float damage = bullet->damage;
     const engine::Vec3 hit_at = bullet->transform().position();
     bullet->Return();
+    if (auto* flash = object().get_component<engine::HitFlash>()) flash->Flash();
     if (!bullet_pars.empty()) {
         const int last = static_cast<int>(bullet_pars.size()) - 1;
         const auto& effect = bullet_pars[static_cast<std::size_t>(std::clamp(id, 0, last))];

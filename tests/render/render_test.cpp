@@ -2,6 +2,7 @@
 // would see. Needs a display: CTest runs it under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <stb/stb_image.h>
@@ -10,18 +11,24 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "demo_scene.h"
 #include "engine/anim/line_renderer.h"
 #include "engine/anim/particle_effect.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/hit_flash.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/dev_overlay.h"
 #include "engine/render/gl.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/script/field_path.h"
+#include "engine/script/script.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -29,8 +36,12 @@
 #include "engine/ui/shine_effect.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "game/train/boss.h"
+#include "game/train/gun_control.h"
 #include "game/train/train_battle.h"
+#include "game/train/train_gun_shoot.h"
 #include "game/train/turn_on_train.h"
+#include "tests/support/run_until.h"
 
 using namespace engine;
 
@@ -216,6 +227,69 @@ TEST_F(RenderTest, TheBattleSceneShowsTheChaseUnderItsHud) {
     EXPECT_GT(count_pixels(image, {{0, 380}, {270, 480}}, is_white), 100);
 }
 
+// The opening of the battle test scene, played through its buttons: the lever's button goes
+// once used, and the train it starts stays in view while it pulls away from the platform.
+TEST_F(RenderTest, AfterTheLeverTheTrainStaysInViewAndItsButtonHides) {
+    std::ostringstream out, report;
+    ScriptRunner script(world, out, report);
+    ASSERT_EQ(script.run_text("load battle_test\n"
+                              "frames 2\n"
+                              "click StartCanvas/StartPanel/LeverButton\n"
+                              "expect active [StartCanvas/StartPanel/LeverButton] false\n"
+                              "expect active [StartCanvas/StartPanel/GunButton] true\n",
+                              "opening"),
+              0)
+        << report.str();
+    const Transform& train = world.find_object("Train")->transform();
+    const Vec3 start = train.position();
+    for (int second = 2; second <= 20; second += 2) {
+        world.step_seconds(2.0);
+        const Vec3 p = Camera::current(world)->world_to_screen_point(train.position());
+        EXPECT_GT(p.z, 0.0f) << second << " s after the lever";
+        EXPECT_TRUE(p.x > 0 && p.x < 270 && p.y > 0 && p.y < 480)
+            << second << " s after the lever, the train is at " << p.x << ", " << p.y;
+    }
+    EXPECT_GT(glm::length(train.position() - start), 15.0f) << "the train ran";
+}
+
+// A bullet's hit shows on the boss in the very frame that takes it: its body is drawn near
+// white for a few frames, then in its own colours again.
+TEST_F(RenderTest, TheBossFlashesWhiteOnTheFrameOfABulletHit) {
+    SceneManager::of(world).load_now("battle_test");
+    world.step();
+    TurnOnTrain::instance->TurnOn();
+    world.step_seconds(1.0);
+    TrainBattle::instance->StartBattle();
+    world.step_seconds(1.0);
+    ASSERT_TRUE(GunControl::instance && GunControl::instance->cur_gun && Boss::instance);
+    GunControl::instance->cur_gun->StartShoot();
+    const HitFlash* flash = Boss::instance->object().get_component<HitFlash>();
+    ASSERT_NE(flash, nullptr);
+
+    // Pale grey to white pixels around the spider on screen (its body is near black, the hit
+    // sparks yellow to orange).
+    const Transform& spider = Boss::instance->transform();
+    const auto pale_pixels = [&](const Bitmap& image) {
+        const Vec3 p = Camera::current(world)->world_to_screen_point(spider.position());
+        return count_pixels(image, {{p.x - 40, p.y - 20}, {p.x + 40, p.y + 30}},
+                            [](Rgb c) { return c.brightness() > 540 && std::abs(c.r - c.b) < 40; });
+    };
+
+    const auto boss_hp = [&] { return read_path(world, "Boss.cur_hp").value.get<float>(); };
+    const float hp_before = boss_hp();
+    ASSERT_GT(test_support::seconds_until(
+                  world, [&] { return flash->flashing(); }, 10.0),
+              0.0);
+    EXPECT_LT(boss_hp(), hp_before) << "the flash is a hit's";
+    const int flashed = pale_pixels(capture());
+    ASSERT_GT(test_support::seconds_until(
+                  world, [&] { return !flash->flashing(); }, 1.0),
+              0.0);
+    const int plain = pale_pixels(capture());
+    EXPECT_GT(flashed, 400) << "its body near white while it flashes";
+    EXPECT_LT(plain, flashed / 10) << "in its own dark colours again after a few frames";
+}
+
 TEST_F(RenderTest, FacesTowardsTheLightAreBrighter) {
     add_camera({0, 0, -5}, {0, 0, 0});
     add_shape(PrimitiveShape::Sphere, {0, 0, 0}, Vec3(2), {1, 1, 1, 1});
@@ -330,6 +404,36 @@ TEST_F(RenderTest, TheHudDrawsPanelsAndTextOverTheScene) {
     EXPECT_EQ(count_pixels(wrapped, {{261, 430}, {270, 480}}, is_white), 0);
 }
 
+// Pictures and texts are drawn in batches, yet what overlaps keeps the draw list's order: a
+// panel drawn after a text covers it, a text drawn after the panel shows on it, and so on
+// through several layers (a popup over a labelled button over a bar).
+TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
+    SceneObject& canvas = add_canvas();
+    const Color grey{0.3f, 0.3f, 0.3f, 1}, blue{0.1f, 0.2f, 0.8f, 1}, red{0.8f, 0.1f, 0.1f, 1};
+    const auto label = [&](Vec2 min, const char* words) {
+        Text& text = add_element<Text>(canvas, min, {1000, 160}, {1, 1, 1, 1});
+        text.text = words;
+        text.font_size = 100;
+        text.alignment = TextAlignment::Left;
+        return &text;
+    };
+    add_element<engine::Image>(canvas, {0, 1500}, {1080, 400}, grey);  // bar
+    label({40, 1620}, "UNDERNEATH");                                   // on the bar
+    add_element<engine::Image>(canvas, {0, 1600}, {1080, 200}, blue);  // over the label
+    label({40, 1620}, "OVER");                                         // on that
+    add_element<engine::Image>(canvas, {0, 1000}, {1080, 400}, red);   // apart
+    const Bitmap image = capture();
+    // The band of the blue panel (pixels 400 to 450) shows white text only from "OVER": right
+    // of where "OVER" ends, nothing of the longer "UNDERNEATH" shows through.
+    const Rect band{{0, 402}, {270, 448}};
+    EXPECT_GT(count_pixels(image, band, is_white), 100);
+    EXPECT_GT(count_pixels(image, band, [&](Rgb p) { return near_color(p, blue, 8); }), 5000);
+    EXPECT_EQ(count_pixels(image, {{110, 402}, {270, 448}}, is_white), 0)
+        << "the blue panel hides the first label, and the second one is shorter";
+    EXPECT_TRUE(near_color(at(image, {135, 300}), red));
+    EXPECT_TRUE(near_color(at(image, {135, 380}), grey));
+}
+
 TEST_F(RenderTest, ImagesShowTheirFillMaskAndShine) {
     SceneObject& canvas = add_canvas();
     const Color red{1, 0, 0, 1};
@@ -435,6 +539,43 @@ TEST_F(RenderTest, PlayingParticleEffectsAndLinesAreDrawn) {
             std::abs(at(drawn, {fx, 240}).brightness() - at(scrolled, {fx, 240}).brightness()) > 60;
     }
     EXPECT_GT(changed, 20);
+}
+
+// The developer overlays: off until their key, then drawn over the game's picture; the key
+// is theirs, not the game's.
+TEST_F(RenderTest, DeveloperOverlaysShowWithTheirKeys) {
+    std::string error;
+    const std::unique_ptr<DevOverlay> overlay = DevOverlay::open(*window_, error);
+    ASSERT_NE(overlay, nullptr) << error;
+    add_camera({0, 0, -5}, {0, 0, 0});
+    OffscreenTarget target(270, 480);
+    ASSERT_TRUE(target.complete());
+    const auto draw = [&] {
+        target.bind();
+        renderer_->draw(world, 270, 480);
+        overlay->record({0.001f, 0.004f, 0.002f, 0.009f});
+        overlay->draw(world);
+        OffscreenTarget::unbind();
+        return target.read();
+    };
+    const auto lit = [](Rgb p) { return p.brightness() > 60; };
+    const Rect corner{{0, 380}, {200, 480}};  // where the frame times open
+    EXPECT_EQ(count_pixels(draw(), corner, lit), 0) << "nothing over the game at first";
+
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    EXPECT_TRUE(overlay->take(f3));
+    EXPECT_TRUE(overlay->visible());
+    draw();  // the first frame lays the window out
+    EXPECT_GT(count_pixels(draw(), corner, lit), 500) << "the frame times over the game";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    EXPECT_TRUE(overlay->take(f3));
+    EXPECT_FALSE(overlay->visible());
+    SDL_Event other = f3;
+    other.key.keysym.sym = SDLK_f;
+    EXPECT_FALSE(overlay->take(other)) << "other keys are the game's";
 }
 
 TEST_F(RenderTest, ShadersAlsoBuildAsGlslEs) {
