@@ -71,7 +71,9 @@ class DesktopFrames final : public engine::Subsystem {
 
     bool quit() const { return quit_; }
 
-    void render(engine::World& world) override {
+    engine::Phase phase() const override { return engine::Phase::Render; }
+
+    void run(engine::World& world) override {
         using Seconds = std::chrono::duration<float>;
         const auto updated = SteadyClock::now();
         renderer_.draw(world, window_.drawable_width(), window_.drawable_height());

@@ -19,6 +19,9 @@ class EnabledList final : public Subsystem {
         return list ? list->items_ : none;
     }
 
+    // Nothing to run each frame: the renderer reads the list in its own phase.
+    Phase phase() const override { return Phase::Render; }
+
     void add(T& component) { items_.push_back(&component); }
     void remove(T& component) {
         const auto it = std::find(items_.begin(), items_.end(), &component);
