@@ -48,6 +48,9 @@ as fast as it can.
   --size WxH            the window's or screenshot's size in pixels (default 540x960)
   --update-content      recompute the derived texts of the content records (the guns'
                         min and max summaries) and rewrite the files that changed
+  --check-content       load every scene of the build list and check the levels: the
+                        per-level lists, every quest item on the walkable mesh and reachable
+                        from the player's start; exit 2 with one line per problem
   --help                show this text
 
 Exit status 2 also reports a content error (file, JSON path and what was expected) or a
@@ -73,6 +76,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::str
         };
         if (arg == "--update-content") {
             o.update_content = true;
+        } else if (arg == "--check-content") {
+            o.check_content = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--headless") {

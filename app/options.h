@@ -12,6 +12,7 @@ namespace app {
 struct Options {
     bool help = false;
     bool update_content = false;
+    bool check_content = false;
     bool headless = false;
     std::optional<std::string> scene;  // a build index or a scene name
     std::optional<int> frames;
