@@ -15,11 +15,13 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/joystick.h"
+#include "game/data/pref_data.h"
 #include "game/foot/enemy_controller.h"
 #include "game/foot/game_controller.h"
 #include "game/foot/player_cam.h"
 #include "game/foot/player_controller.h"
 #include "game/foot/task_manager.h"
+#include "game/foot/trailer_cam_level.h"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -52,7 +54,11 @@ constexpr int kEnemies = 20;
 // so none ever stops), and the monster's path walk ended so that it chases too.
 struct OnFoot {
     OnFoot() {
+        PrefData::start_game(true);  // past the first start's trailer
         engine::SceneManager::of(*world).load_now("foot_test");
+        world->step();
+        // The level intro cut short: the player has the controls.
+        if (TrailerCamLevel* intro = world->find_first<TrailerCamLevel>()) intro->Complete();
         GameController& game = *GameController::Instance;
         engine::SceneObject& first = game.listEnemies.front()->object();
         for (int i = static_cast<int>(game.listEnemies.size()); i < kEnemies; ++i) {

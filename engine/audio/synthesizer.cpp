@@ -35,7 +35,7 @@ namespace {
 
 constexpr float kMaximumFrequency = 20000.0f;
 
-void check(ReadContext& context, const char* key, bool ok, const char* expected) {
+void check(ReadContext& context, const char* key, bool ok, const std::string& expected) {
     if (ok) return;
     ReadContext::Scope scope(context, key);
     context.fail(expected);
@@ -84,7 +84,9 @@ ClipRecipe read_clip_recipe(const Json& json, ReadContext& context) {
           "a duration above 0 and at most 60 seconds");
     check(context, "volume", recipe.volume >= 0.0f && recipe.volume <= 1.0f,
           "a volume from 0 to 1");
-    check(context, "tones", !recipe.tones.empty(), "at least one tone");
+    check(context, "tones",
+          !recipe.tones.empty() && recipe.tones.size() <= ClipRecipe::kMaximumTones,
+          "from 1 to " + std::to_string(ClipRecipe::kMaximumTones) + " tones");
     {
         ReadContext::Scope scope(context, "envelope");
         const ClipEnvelope& e = recipe.envelope;

@@ -1,5 +1,6 @@
 #pragma once
-// Sound recipes and their synthesis. A recipe is a few tones summed under one envelope:
+// Sound recipes and their synthesis. A recipe is a few tones (at most 16) summed under one
+// envelope:
 //
 //   {"duration": 0.12, "volume": 0.8,
 //    "envelope": {"attack": 0.005, "decay": 0.04, "sustain": 0.5, "release": 0.05},
@@ -38,12 +39,14 @@ struct ClipEnvelope {
 
 struct ClipRecipe {
     static constexpr float kMaximumDuration = 60.0f;
+    // Each tone is rendered over the whole clip: more would make loading slow.
+    static constexpr std::size_t kMaximumTones = 16;
 
     float duration = 0.0f;  // seconds, above 0 and at most kMaximumDuration
     float volume = 1.0f;
     int seed = 1;
     ClipEnvelope envelope;
-    std::vector<ClipTone> tones;
+    std::vector<ClipTone> tones;  // 1 to kMaximumTones
     ENGINE_DESCRIBED(ClipRecipe)
 };
 

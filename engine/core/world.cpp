@@ -14,8 +14,13 @@ World::World(std::unique_ptr<Clock> clock, std::uint64_t seed)
 
 World::~World() {
     // Every component hears on_disable and on_destroy while the subsystems still exist; an
-    // object made by one of those callbacks goes without them.
-    for (SceneObject* root : roots()) destroy_now(*root);
+    // object made by one of those callbacks goes without them. Walked by index, allocating
+    // nothing: this also runs while an exception (a failed allocation) unwinds.
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        SceneObject& object = *objects_[i];
+        if (object.is_alive() && !object.transform_.parent_) destroy_now(object);
+    }
     objects_.clear();
     subsystems_.clear();
     if (g_current == this) g_current = nullptr;
@@ -183,12 +188,23 @@ void World::propagate_activation(SceneObject& object, bool active) {
 
 void World::destroy_now(SceneObject& object) {
     if (!object.is_alive()) return;
-    const std::vector<Transform*> children = object.transform_.children();
-    for (Transform* child : children) destroy_now(child->object());
+    destroy_tree(object);
+    object.transform_.detach_from_parent();
+}
+
+// Linear in the tree: a destroyed child stays in its parent's list, which is dropped whole
+// once every child is done, instead of each child searching it for itself. Walked by index,
+// without a copy, so that teardown allocates nothing; a child that a callback adds is
+// destroyed too.
+void World::destroy_tree(SceneObject& object) {
+    std::vector<Transform*>& children = object.transform_.children_;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (children[i]->object().is_alive()) destroy_tree(children[i]->object());
     for (auto& component : object.components_) {
         if (component->is_alive()) destroy_component_now(*component);
     }
-    object.transform_.detach_from_parent();
+    for (Transform* child : children) child->parent_ = nullptr;
+    children.clear();
     object.transform_.destroyed();
     object.mark_destroyed();
     has_destroyed_ = true;

@@ -159,6 +159,7 @@ private:
     void start_running(Component& component);
     void stop_running(Component& component);
     void destroy_now(SceneObject& object);
+    void destroy_tree(SceneObject& object);
     void destroy_component_now(Component& component);
     void erase_destroyed();
 

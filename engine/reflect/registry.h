@@ -180,7 +180,8 @@ class TypeBuilder {
     // component.
     // A check of the loaded value as a whole, for rules between fields ("a list of at least
     // count + 1 entries"): what is wrong, as the rest of a content error ("expected ..."), or
-    // an empty text. Loading runs it once the file's references are resolved.
+    // an empty text. Loading runs a component's once the file's references are resolved, a
+    // plain record's as soon as its fields are read.
     TypeBuilder& check(std::function<std::string(const T&)> check) {
         info_.check_ = [check = std::move(check)](const void* self) {
             return check(*static_cast<const T*>(self));
@@ -292,7 +293,11 @@ template <class R>
 } && !std::is_base_of_v < Component, R >>> {static Json write(const R& v, const WriteContext& w){
                                                return write_fields(info(), &v, w, false);
 }  // namespace engine
-static void read(const Json& j, R& v, ReadContext& c) { read_fields(info(), &v, j, c); }
+// A record's own check runs as soon as its fields are read, before their references resolve.
+static void read(const Json& j, R& v, ReadContext& c) {
+    read_fields(info(), &v, j, c);
+    if (const std::string problem = info().check(&v); !problem.empty()) c.fail(problem);
+}
 
 private:
 static const TypeInfo& info() {

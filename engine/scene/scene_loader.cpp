@@ -148,6 +148,9 @@ SceneObject& Build::read_object(const Json& entry, FileContext& c, Transform* pa
         ReadContext::Scope at(c, "name");
         FieldTraits<std::string>::read(*j, name, c);
     }
+    if (made_.size() >= SceneLoader::kMaxObjects)
+        c.fail("at most " + std::to_string(SceneLoader::kMaxObjects) +
+               " objects in one load, with every template it includes");
     SceneObject& object = world_.create_object(std::move(name), parent);
     made_.emplace_back(&object);
     apply(object, entry, c, EntryKind::Object, depth);

@@ -22,6 +22,9 @@ class SceneLoader {
 
     // Objects may nest this deep in a file, templates included.
     static constexpr int kMaxDepth = 100;
+    // Objects one load may make, with every template it includes: templates that include
+    // others twice over would otherwise double the count at each level.
+    static constexpr std::size_t kMaxObjects = 100000;
 
     // Objects with `tag` must have names that `valid` accepts: a name it refuses is a
     // ContentError at the name (or tag) of the entry that gave it, "expected " + `expected`.

@@ -95,14 +95,29 @@ std::vector<ScriptLine> split_script(std::string_view text) {
 }
 
 int ScriptRunner::run_file(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        report_ << file.string() << ": cannot read the script: it is a directory\n";
+        return 2;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    // In pieces, stopping past the limit: an endless file (/dev/zero) ends too.
+    char piece[64 * 1024];
+    while (in && text.size() <= kMaxScriptBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in && !in.eof()) {
         report_ << file.string() << ": cannot read the script\n";
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run_text(text.str(), file.string());
+    if (text.size() > kMaxScriptBytes) {
+        report_ << file.string() << ": the script is larger than the "
+                << kMaxScriptBytes / (1024 * 1024) << " MB a script may be\n";
+        return 2;
+    }
+    return run_text(text, file.string());
 }
 
 int ScriptRunner::run_text(std::string_view text, const std::string& file) {
@@ -139,8 +154,12 @@ int ScriptRunner::run_text(std::string_view text, const std::string& file) {
         try {
             if (count < command->min_args || (command->max_args >= 0 && count > command->max_args))
                 script.malformed("wrong number of arguments");
+            for (const ScriptArg& arg : args)
+                if (!arg.quoted && value_depth(arg.text) > kMaxValueDepth)
+                    script.malformed("a value nested at most " + std::to_string(kMaxValueDepth) +
+                                     " deep");
             if (command->check) command->check(script, args);
-        } catch (const ScriptError& e) {
+        } catch (const std::exception& e) {
             report_ << file << ":" << line.number << ": " << e.what() << usage_of(*command) << ": "
                     << line.text << "\n";
             return 2;
@@ -158,6 +177,12 @@ int ScriptRunner::run_text(std::string_view text, const std::string& file) {
             return 2;
         } catch (const ContentError& e) {
             report_ << "error: " << e.what() << " (" << file << ":" << step.line->number << ")\n";
+            return 2;
+        } catch (const std::exception& e) {
+            // Anything else a command meets (a library's own exception) ends the script the same
+            // way, never the program.
+            report_ << file << ":" << step.line->number << ": " << e.what() << ": "
+                    << step.line->text << "\n";
             return 2;
         }
     }

@@ -28,8 +28,12 @@ class ScriptRunner {
     ScriptRunner(World& world, std::ostream& out, std::ostream& report)
         : world_(world), out_(out), report_(report) {}
 
-    // 0 when every expectation held, 1 when one failed, 2 for a malformed script or a
-    // content error (the rest of the script is not run).
+    // Larger script files are refused.
+    static constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+    // 0 when every expectation held, 1 when one failed, 2 for a malformed script, an unreadable
+    // or too large file, a content error or any other failure of a line, reported as
+    // FILE:LINE: reason (the rest of the script is not run).
     int run_file(const std::filesystem::path& file);
     int run_text(std::string_view text, const std::string& file);
 

@@ -101,25 +101,72 @@ std::pair<const TypeInfo*, const OperationInfo*> operation_of(ScriptContext& scr
 
 Store& store() { return Store::current(); }
 
+// ---- arguments: each read the same way when the script is checked and when it runs -------
+
 double time_scale(ScriptContext& script, const ScriptArg& arg) {
     const double scale = script_number(script, arg);
     if (!(scale >= 0 && scale <= 100)) script.malformed("expected a time scale from 0 to 100");
     return scale;
 }
 
+int stored_integer(ScriptContext& script, const ScriptArg& arg) {
+    const long long value = script_integer(script, arg);
+    if (value < INT32_MIN || value > INT32_MAX) script.malformed("the number is out of range");
+    return static_cast<int>(value);
+}
+
+int frame_count(ScriptContext& script, const ScriptArg& arg) {
+    const long long frames = script_integer(script, arg);
+    if (frames < 0 || frames > INT32_MAX) script.malformed("expected a count of frames");
+    return static_cast<int>(frames);
+}
+
+constexpr double kMaxWait = 1e6;
+
+double wait_seconds(ScriptContext& script, const ScriptArg& arg) {
+    const double seconds = script_number(script, arg);
+    if (seconds < 0 || seconds > kMaxWait) script.malformed("expected seconds from 0 to 1000000");
+    return seconds;
+}
+
+// Time zones run from 12 hours behind UTC to 14 ahead.
+float time_zone_hours(ScriptContext& script, const ScriptArg& arg) {
+    const double hours = script_number(script, arg);
+    if (hours < -12 || hours > 14) script.malformed("expected hours from UTC, from -12 to 14");
+    return static_cast<float>(hours);
+}
+
+// What can be known of a call before the scene exists: the operation, and a plain argument.
+void check_call(ScriptContext& script, const ScriptArgs& args) {
+    const OperationInfo& op = *operation_of(script, args[0].text).second;
+    if (op.argument == ArgumentKind::Object || op.argument == ArgumentKind::Component) {
+        if (args.size() < 2)
+            script.malformed(op.name + " takes " + argument_kind_name(op.argument));
+        return;
+    }
+    bool found = true;
+    call_argument(script, op, ScriptArgs(args.begin() + 1, args.end()), found);
+}
+
+// Runs `read` on the argument at `index` when checking a line.
+template <auto read, std::size_t index = 0>
+void check_argument(ScriptContext& script, const ScriptArgs& args) {
+    read(script, args[index]);
+}
+
 const bool registered = [] {
     register_script_command(
-        "seed", {"seed N", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
+        "seed", {"seed N", 1, 1,
+                 [](ScriptContext& s, const ScriptArgs& a) {
                      s.world().random().seed(static_cast<std::uint64_t>(script_integer(s, a[0])));
-                 }});
+                 },
+                 check_argument<script_integer>});
 
-    register_script_command("store set",
-                            {"store set KEY INT", 2, 2, [](ScriptContext& s, const ScriptArgs& a) {
-                                 const long long v = script_integer(s, a[1]);
-                                 if (v < INT32_MIN || v > INT32_MAX)
-                                     s.malformed("the number is out of range");
-                                 store().set_int(a[0].text, static_cast<int>(v));
-                             }});
+    register_script_command("store set", {"store set KEY INT", 2, 2,
+                                          [](ScriptContext& s, const ScriptArgs& a) {
+                                              store().set_int(a[0].text, stored_integer(s, a[1]));
+                                          },
+                                          check_argument<stored_integer, 1>});
     register_script_command("store text",
                             {"store text KEY TEXT", 2, 2, [](ScriptContext&, const ScriptArgs& a) {
                                  store().set_string(a[0].text, a[1].text);
@@ -128,18 +175,21 @@ const bool registered = [] {
         "store clear",
         {"store clear", 0, 0, [](ScriptContext&, const ScriptArgs&) { store().delete_all(); }});
 
-    register_script_command("net", {"net on|off", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                        Device::current().network_reachable =
-                                            parse_bool(s, a[0], "on", "off");
-                                    }});
+    register_script_command(
+        "net", {"net on|off", 1, 1,
+                [](ScriptContext& s, const ScriptArgs& a) {
+                    Device::current().network_reachable = parse_bool(s, a[0], "on", "off");
+                },
+                [](ScriptContext& s, const ScriptArgs& a) { parse_bool(s, a[0], "on", "off"); }});
     register_script_command("language",
                             {"language CODE", 1, 1, [](ScriptContext&, const ScriptArgs& a) {
                                  Device::current().language = a[0].text;
                              }});
-    register_script_command("tz", {"tz HOURS", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                                       Device::current().time_zone_hours =
-                                           static_cast<float>(script_number(s, a[0]));
-                                   }});
+    register_script_command("tz", {"tz HOURS", 1, 1,
+                                   [](ScriptContext& s, const ScriptArgs& a) {
+                                       Device::current().time_zone_hours = time_zone_hours(s, a[0]);
+                                   },
+                                   check_argument<time_zone_hours>});
 
     register_script_command("load",
                             {"load N|NAME", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
@@ -156,32 +206,26 @@ const bool registered = [] {
                                  }
                                  s.world().step();  // the load happens at the end of this frame
                              }});
-    register_script_command(
-        "frames", {"frames N", 1, 1,
-                   [](ScriptContext& s, const ScriptArgs& a) {
-                       const long long n = script_integer(s, a[0]);
-                       if (n < 0 || n > INT32_MAX) s.malformed("expected a count of frames");
-                       s.world().step_frames(static_cast<int>(n));
-                   },
-                   [](ScriptContext& s, const ScriptArgs& a) { script_integer(s, a[0]); }});
-    register_script_command(
-        "wait", {"wait SECONDS", 1, 1,
-                 [](ScriptContext& s, const ScriptArgs& a) {
-                     const double seconds = script_number(s, a[0]);
-                     if (seconds < 0 || seconds > 1e6)
-                         s.malformed("expected seconds from 0 to 1000000");
-                     s.world().step_seconds(seconds);
-                 },
-                 [](ScriptContext& s, const ScriptArgs& a) { script_number(s, a[0]); }});
+    register_script_command("frames", {"frames N", 1, 1,
+                                       [](ScriptContext& s, const ScriptArgs& a) {
+                                           s.world().step_frames(frame_count(s, a[0]));
+                                       },
+                                       check_argument<frame_count>});
+    register_script_command("wait", {"wait SECONDS", 1, 1,
+                                     [](ScriptContext& s, const ScriptArgs& a) {
+                                         s.world().step_seconds(wait_seconds(s, a[0]));
+                                     },
+                                     check_argument<wait_seconds>});
     register_script_command(
         "timescale", {"timescale SCALE", 1, 1,
                       [](ScriptContext& s, const ScriptArgs& a) {
                           s.world().time().set_time_scale(static_cast<float>(time_scale(s, a[0])));
                       },
-                      [](ScriptContext& s, const ScriptArgs& a) { time_scale(s, a[0]); }});
+                      check_argument<time_scale>});
 
     register_script_command(
-        "call", {"call TYPE.OPERATION [ARG]", 1, 2, [](ScriptContext& s, const ScriptArgs& a) {
+        "call", {"call TYPE.OPERATION [ARG]", 1, 2,
+                 [](ScriptContext& s, const ScriptArgs& a) {
                      const auto [type, op] = operation_of(s, a[0].text);
                      bool found = true;
                      const Argument argument =
@@ -196,7 +240,8 @@ const bool registered = [] {
                          return;
                      }
                      op->call(*component, argument);
-                 }});
+                 },
+                 check_call});
 
     register_script_command(
         "expect field", {"expect field TYPE.FIELD[.FIELD...] OP VALUE", 3, 3,
@@ -274,7 +319,7 @@ const bool registered = [] {
     register_script_command("dump",
                             {"dump [PATH]", 0, 1, [](ScriptContext& s, const ScriptArgs& a) {
                                  if (a.empty()) {
-                                     s.out() << dump_world(s.world()).dump(2) << "\n";
+                                     s.out() << show_json(dump_world(s.world()), 2) << "\n";
                                      return;
                                  }
                                  SceneObject* object = find_object_path(s.world(), a[0].text);
@@ -282,7 +327,7 @@ const bool registered = [] {
                                      s.expect(false, "an object " + a[0].text + " to dump", "none");
                                      return;
                                  }
-                                 s.out() << dump_object(*object).dump(2) << "\n";
+                                 s.out() << show_json(dump_object(*object), 2) << "\n";
                              }});
     return true;
 }();

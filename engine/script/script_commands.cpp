@@ -1,5 +1,6 @@
 #include "engine/script/script_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -110,7 +111,32 @@ bool compare_values(const Json& actual, std::string_view op, const Json& expecte
 std::string show_value(const Json& value) {
     Json shown = value;
     tidy_numbers(shown);
-    return shown.dump();
+    return show_json(shown);
+}
+
+std::string show_json(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+int value_depth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool in_text = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (in_text) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                in_text = false;
+        } else if (ch == '"') {
+            in_text = true;
+        } else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((ch == ']' || ch == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 long long script_integer(ScriptContext& script, const ScriptArg& arg) {

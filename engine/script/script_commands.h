@@ -91,6 +91,12 @@ bool is_comparison(std::string_view op);
 bool compare_values(const Json& actual, std::string_view op, const Json& expected);
 // A value as a report shows it: JSON, texts in quotes.
 std::string show_value(const Json& value);
+// JSON as printed, with `indent` (-1: one line); bytes that are not UTF-8 show as U+FFFD.
+std::string show_json(const Json& value, int indent = -1);
+// Lists and objects in a value may nest this deep; the runner checks every word of a script.
+constexpr int kMaxValueDepth = 64;
+// How deep lists and objects nest in a word written as JSON.
+int value_depth(std::string_view text);
 // Whole and real numbers of a line; malformed() otherwise.
 long long script_integer(ScriptContext& script, const ScriptArg& arg);
 double script_number(ScriptContext& script, const ScriptArg& arg);

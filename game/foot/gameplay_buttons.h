@@ -1,8 +1,7 @@
 #pragma once
 // GameplayButtons: the on-foot controls as the rest of the on-foot half sees them: the jump,
 // pickup and shoot buttons, the player's health bar, and the object the pickup test last
-// offered. The level HUD's buttons serve it in the level scenes; PlainFootControls serves it in
-// the foot test scene.
+// offered. The level HUD's buttons (UiGamePlay) serve it.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/registry.h"

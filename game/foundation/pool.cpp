@@ -20,6 +20,12 @@ ENGINE_REGISTER_RECORD(Pool) {
                                                              p.deactives.end());
     });
     type.property<int>("id", [](const Pool& p) { return p.id(); });
+    type.check([](const Pool& p) {
+        return p.count >= 0 && p.count <= Pool::kMaxCount
+                   ? std::string()
+                   : "a count from 0 to " + std::to_string(Pool::kMaxCount) + " (got " +
+                         std::to_string(p.count) + ")";
+    });
 }
 
 Pool::Pool() : id_(next_pool_id++) {}

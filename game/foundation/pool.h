@@ -17,7 +17,9 @@ class Pool {
   public:
     std::string name;
     engine::Ref<engine::SceneObject> go;
-    int count = 0;
+    int count = 0;  // 0 to kMaxCount clones made at set-up
+    // Authored counts above this are content errors: each clone is a whole object tree.
+    static constexpr int kMaxCount = 1000;
     // Handed out and not yet returned; waiting, oldest first. Made by InitaPool.
     std::vector<engine::Ref<engine::SceneObject>> actives;
     std::deque<engine::Ref<engine::SceneObject>> deactives;

@@ -1,5 +1,8 @@
 #include "game/train/popup_gun_shop.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -8,8 +11,6 @@
 #include "game/data/pref_data.h"
 #include "game/services/ads_adapter.h"
 #include "game/train/canvas_train.h"
-#include <string>
-#include <string_view>
 
 ENGINE_REGISTER_COMPONENT(PopupGunShop, BasePopup<>) {
     type.field("gun_datas", &PopupGunShop::gun_datas)

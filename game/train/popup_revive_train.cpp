@@ -1,5 +1,7 @@
 #include "game/train/popup_revive_train.h"
 
+#include <string>
+
 #include "engine/core/scene_object.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
@@ -10,7 +12,6 @@
 #include "game/train/canvas_train.h"
 #include "game/train/popup_coin_x.h"
 #include "game/train/train_control.h"
-#include <string>
 
 ENGINE_REGISTER_COMPONENT(PopupReviveTrain, BasePopup<>) {
     type.field("txt_countdown", &PopupReviveTrain::txt_countdown)

@@ -1,5 +1,7 @@
 #include "game/train/popup_win_train.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/registry.h"
@@ -11,7 +13,6 @@
 #include "game/services/ads_adapter.h"
 #include "game/train/canvas_train.h"
 #include "game/train/popup_coin_x.h"
-#include <string>
 
 ENGINE_REGISTER_COMPONENT(PopupWinTrain, BasePopup<>) {
     type.field("txt_coin", &PopupWinTrain::txt_coin)

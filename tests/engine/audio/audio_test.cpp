@@ -274,6 +274,12 @@ class ClipLibraryTest : public ::testing::Test {
 TEST_F(ClipLibraryTest, LoadsGoodRecipesAndReportsBrokenOnesWithTheirPlace) {
     write("beep.json", R"({"duration": 0.5, "tones": [{"wave": "sine", "frequency": 440}]})");
     write("notes.txt", "not a recipe");
+    auto tones = [](std::size_t count) {
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i) list += i ? ", {}" : "{}";
+        return list;
+    };
+    write("full.json", R"({"duration": 1, "tones": [)" + tones(ClipRecipe::kMaximumTones) + "]}");
     const std::vector<std::pair<std::string, std::string>> broken = {
         {"bad_json.json", "{\"duration\": "},
         {"bad_wave.json", R"({"duration": 1, "tones": [{"wave": "hum"}]})"},
@@ -282,14 +288,18 @@ TEST_F(ClipLibraryTest, LoadsGoodRecipesAndReportsBrokenOnesWithTheirPlace) {
         {"no_tone.json", R"({"duration": 1, "tones": []})"},
         {"loud.json", R"({"duration": 1, "tones": [{}, {"volume": 4}]})"},
         {"unknown.json", R"({"duration": 1, "pitch": 3, "tones": [{}]})"},
+        // Each tone is synthesised over the whole clip: their number is bounded.
+        {"crowded.json",
+         R"({"duration": 1, "tones": [)" + tones(ClipRecipe::kMaximumTones + 1) + "]}"},
     };
     const std::vector<std::string> places = {"",       "/tones/0/wave",   "/duration", "/duration",
-                                             "/tones", "/tones/1/volume", "/pitch"};
+                                             "/tones", "/tones/1/volume", "/pitch",    "/tones"};
     for (const auto& [name, text] : broken) write(name, text);
 
     ClipLibrary library(8000);
-    EXPECT_EQ(library.load_directory(dir_), 1);
+    EXPECT_EQ(library.load_directory(dir_), 2);
     ASSERT_NE(library.find("beep"), nullptr);
+    EXPECT_NE(library.find("full"), nullptr);
     EXPECT_EQ(library.find("beep")->samples.size(), 4000u);
     EXPECT_DOUBLE_EQ(library.find("beep")->length(), 0.5);
     EXPECT_EQ(library.find("bad_wave"), nullptr);

@@ -209,4 +209,39 @@ TEST_F(SceneLoaderTest, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
     EXPECT_TRUE(world.objects().empty());
 }
 
+// Each template includes two copies of the next: 2^20 objects at the bottom, far past the
+// budget of one load, which stops it with a content error and leaves nothing behind.
+TEST_F(SceneLoaderTest, ALoadPastTheObjectBudgetIsAContentError) {
+    const int levels = 20;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "Level" + std::to_string(i + 1);
+        dir.write("prefabs/Level" + std::to_string(i) + ".json",
+                  i + 1 < levels ? R"({"children": [{"prefab": ")" + next + R"("}, {"prefab": ")" +
+                                       next + R"("}]})"
+                                 : R"({"name": "Leaf"})");
+    }
+    content = dir.content();
+    try {
+        load(R"({"objects": [{"prefab": "Level0"}]})");
+        FAIL() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(e.expected().find("at most 100000 objects in one load"), std::string::npos)
+            << e.what();
+        EXPECT_NE(e.file().find("prefabs/Level"), std::string::npos) << e.what();
+    }
+    world.step();
+    EXPECT_TRUE(world.objects().empty());
+
+    // Just within the budget, a wide tree loads; destroying it is linear in its size.
+    std::string wide = R"({"objects": [{"name": "Crowd", "children": [)";
+    for (std::size_t i = 0; i + 1 < SceneLoader::kMaxObjects; ++i) wide += i ? ",{}" : "{}";
+    wide += "]}]}";
+    const std::vector<SceneObject*> roots = load(wide);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0]->transform().child_count(), SceneLoader::kMaxObjects - 1);
+    world.destroy(*roots[0]);
+    world.step();
+    EXPECT_TRUE(world.objects().empty());
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // hold or fail with their values, and malformed scripts that run nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
@@ -236,6 +239,86 @@ TEST_F(ScriptTest, ModulesAddTheirOwnCommands) {
     EXPECT_EQ(run("probe ping 4\n"), 1);
     EXPECT_NE(report.str().find("actual:   7"), std::string::npos) << report.str();
     EXPECT_EQ(run("probe ping\n"), 2);
+}
+
+// Every line is checked before the first runs: ranges and types of arguments, operations, and
+// how deep a value nests. Nothing of the script happens when one is wrong.
+TEST_F(ScriptTest, ABadArgumentAnywhereStopsTheScriptBeforeItsFirstLine) {
+    const std::string deep =
+        std::string(kMaxValueDepth + 1, '[') + std::string(kMaxValueDepth + 1, ']');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"frames -1", "expected a count of frames"},
+        {"wait 1e30", "expected seconds from 0 to 1000000"},
+        {"wait nan", "expected a number"},
+        {"store set cur_coin abc", "expected a whole number"},
+        {"store set cur_coin 3000000000", "the number is out of range"},
+        {"tz 1e30", "expected hours from UTC, from -12 to 14"},
+        {"tz -13", "expected hours from UTC, from -12 to 14"},
+        {"net maybe", "expected on or off"},
+        {"timescale 1000", "expected a time scale from 0 to 100"},
+        {"call SceneProbe.Jump", "SceneProbe has no operation Jump"},
+        {"call SceneProbe.Add many", "expected a whole number"},
+        {"expect store cur_coin == " + deep, "a value nested at most 64 deep"},
+        {"expect field SceneProbe.items == " + std::string(50000, '[') + std::string(50000, ']'),
+         "a value nested at most 64 deep"},
+    };
+    for (const auto& [line, reason] : cases) {
+        SCOPED_TRACE(line.substr(0, 60));
+        const std::int64_t frames = world.time().frame_count();
+        EXPECT_EQ(run("store set cur_coin 5\nframes 3\n" + line + "\n"), 2);
+        EXPECT_NE(report.str().find("t.script:3: " + reason), std::string::npos) << report.str();
+        EXPECT_FALSE(Store::current().has_key("cur_coin")) << "the first line did not run";
+        EXPECT_EQ(world.time().frame_count(), frames);
+    }
+    // At the bounds, they run.
+    EXPECT_EQ(run("tz 14\ntz -12\nwait 0\nframes 0\nexpect store cur_coin == " +
+                  std::string(kMaxValueDepth, '[') + std::string(kMaxValueDepth, ']') + "\n"),
+              1);
+    EXPECT_EQ(Device::current().time_zone_hours, -12.0f);
+}
+
+// Bytes that are not UTF-8 are compared and shown like any other; an exception of any kind
+// from a command ends the script with its file and line, exit 2.
+TEST_F(ScriptTest, NonUtf8BytesAndAnyExceptionOfACommandEndTheScriptCleanly) {
+    EXPECT_EQ(run("store text lang \"\x89\"\nexpect store lang == \"\x89\"\n"), 0) << report.str();
+    EXPECT_EQ(run("expect store lang == \"a\x89\"\n"), 1);
+    EXPECT_NE(report.str().find("expected: == \"a\xEF\xBF\xBD\""), std::string::npos)
+        << report.str();
+
+    register_script_command("probe throw",
+                            {"probe throw", 0, 0, [](ScriptContext&, const ScriptArgs&) {
+                                 throw std::out_of_range("a library's own failure");
+                             }});
+    EXPECT_EQ(run("frames 1\nprobe throw\n"), 2);
+    EXPECT_NE(report.str().find("t.script:2: a library's own failure"), std::string::npos)
+        << report.str();
+}
+
+// A script file that cannot be read, or is larger than the limit, is an error.
+TEST_F(ScriptTest, UnreadableOrOversizedScriptFilesExitTwo) {
+    const std::filesystem::path big = dir.root() / "big.script";
+    {
+        std::ofstream file(big, std::ios::binary);
+        const std::string line = "# " + std::string(1022, 'x') + "\n";
+        for (std::size_t written = 0; written <= ScriptRunner::kMaxScriptBytes;
+             written += line.size())
+            file << line;
+    }
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {dir.root(), "cannot read the script: it is a directory"},
+        {dir.root() / "missing.script", "cannot read the script"},
+        {"/dev/zero", "the script is larger than the 16 MB a script may be"},
+        {big, "the script is larger than the 16 MB a script may be"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.string());
+        report.str("");
+        EXPECT_EQ(ScriptRunner(world, out, report).run_file(file), 2);
+        EXPECT_EQ(report.str(), file.string() + ": " + reason + "\n");
+    }
+    std::filesystem::resize_file(big, ScriptRunner::kMaxScriptBytes);
+    report.str("");
+    EXPECT_EQ(ScriptRunner(world, out, report).run_file(big), 0) << "16 MB of comments";
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "engine/scene/scene_loader.h"
 #include "game/foot/gameplay_buttons.h"
 #include "game/foot/item.h"
-#include "game/foot/plain_foot_controls.h"
 #include "game/foot/player_controller.h"
 #include "game/foot/task_level_managers.h"
 #include "game/foot/task_manager.h"
+#include "game/foot/ui_game_play.h"
 #include "game/train/turn_on_train.h"
 #include "tests/game/foot/foot_fixture.h"
 
@@ -19,14 +19,14 @@ namespace {
 
 using foot_test::FootTest;
 
-// A chain of `quest_items` items and a lever, with the plain controls as the gameplay buttons
+// A chain of `quest_items` items and a lever, with the level's gameplay buttons
 // and a player, all built in code.
 template <class Chain = TaskManager>
 class ChainTest : public FootTest {
   protected:
     void build(int quest_items) {
         engine::World::LoadBatch batch(world);
-        controls = &world.create_object("Controls").add_component<PlainFootControls>();
+        controls = &world.create_object("Controls").add_component<UiGamePlay>();
         player = &world.create_object("Player").add_component<PlayerController>();
         for (int i = 0; i < quest_items; ++i) {
             engine::SceneObject& o = world.create_object("Item" + std::to_string(i));
@@ -51,7 +51,7 @@ class ChainTest : public FootTest {
         chain->DoneAndNextTask();
     }
 
-    PlainFootControls* controls = nullptr;
+    UiGamePlay* controls = nullptr;
     PlayerController* player = nullptr;
     std::vector<Item*> items;
     Item* lever = nullptr;

@@ -7,12 +7,12 @@
 #include "game/foot/camera_follow.h"
 #include "game/foot/game_controller.h"
 #include "game/foot/item.h"
-#include "game/foot/plain_foot_controls.h"
 #include "game/foot/player_cam.h"
 #include "game/foot/player_controller.h"
 #include "game/foot/player_movement.h"
 #include "game/foot/task_level6_manager.h"
 #include "game/foot/task_level7_manager.h"
+#include "game/foot/ui_game_play.h"
 #include "tests/game/foot/foot_fixture.h"
 #include "tests/support/run_until.h"
 
@@ -33,7 +33,7 @@ class SceneChainTest : public foot_test::FootTest {
     template <class Chain>
     Chain& build(ItemName kind) {
         engine::World::LoadBatch batch(world);
-        world.create_object("Controls").add_component<PlainFootControls>();
+        world.create_object("Controls").add_component<UiGamePlay>();
         engine::SceneObject& body = world.create_object("Player");
         player = &body.add_component<PlayerController>();
         player->playerMovement = body.add_component<PlayerMovement>();

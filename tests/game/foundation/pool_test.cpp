@@ -122,4 +122,25 @@ TEST_F(PoolTest, AuthoredPoolsAreSetUpFromAScene) {
     EXPECT_EQ(level->Get(*level->pools[0])->name(), "Shell0");
 }
 
+// A count past the bound would make that many object trees before the first frame.
+TEST_F(PoolTest, AnAuthoredCountPastTheBoundIsAContentError) {
+    Content content(MORVATH_CONTENT_DIR);
+    for (const char* count : {"100000000", "-1"}) {
+        const Json scene = Json::parse(std::string(R"({"objects": [
+            {"name": "Level", "components": [{"type": "ObjectPool", "fields": {
+                "pools": [{"name": "shells", "go": "Shell", "count": )") +
+                                       count + R"(}]}}]},
+            {"name": "Shell", "active": false}]})");
+        try {
+            SceneLoader(world, content).load_scene(scene, "pools.json");
+            ADD_FAILURE() << "loaded a count of " << count;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.json_path(), "/objects/0/components/0/fields/pools/0") << e.what();
+            EXPECT_NE(e.expected().find("a count from 0 to 1000"), std::string::npos) << e.what();
+        }
+        world.step();
+        EXPECT_EQ(world.find_object("Level"), nullptr) << "nothing left behind";
+    }
+}
+
 }  // namespace
