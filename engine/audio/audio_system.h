@@ -19,6 +19,9 @@ class AudioSystem final : public Subsystem {
     AudioBackend& backend() { return *backend_; }
     void set_backend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 
+    // Nothing to do each frame.
+    Phase phase() const override { return Phase::Update; }
+
     // A new channel for a source.
     int open_channel() { return next_channel_++; }
 

@@ -80,12 +80,28 @@ int ClipLibrary::load_directory(const std::filesystem::path& directory) {
     return added;
 }
 
+AudioClip::AudioClip(std::string name, int sample_rate, ClipRecipe recipe)
+    : name(std::move(name)), sample_rate(sample_rate), recipe_(std::move(recipe)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (recipe_) {
+        samples_ = synthesize(*recipe_, sample_rate);
+        recipe_.reset();
+    }
+    return samples_;
+}
+
+void AudioClip::set_samples(std::vector<float> samples) {
+    samples_ = std::move(samples);
+    recipe_.reset();
+}
+
+std::size_t AudioClip::sample_count() const {
+    return recipe_ ? synthesized_count(*recipe_, sample_rate) : samples_.size();
+}
+
 AudioClipPtr ClipLibrary::add(std::string name, const ClipRecipe& recipe) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->sample_rate = sample_rate_;
-    clip->samples = synthesize(recipe, sample_rate_);
-    AudioClipPtr shared = std::move(clip);
+    AudioClipPtr shared = std::make_shared<AudioClip>(name, sample_rate_, recipe);
     clips_[std::move(name)] = shared;
     return shared;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The clips of the game by name, rendered from the recipes of a content directory
+// The clips of the game by name, made from the recipes of a content directory
 // (content/audio/<name>.json). One library is current for the process; scene files name
 // clips in it.
 #include <filesystem>
@@ -27,11 +27,12 @@ class ClipLibrary {
     // back the one installed before (may be null).
     static std::shared_ptr<ClipLibrary> install(std::shared_ptr<ClipLibrary> library);
 
-    // Renders every *.json recipe of `directory`, each named after its file. A broken recipe
+    // Reads every *.json recipe of `directory` as a clip named after its file (rendered on
+    // first play). A broken recipe
     // gets an error line with its file and the place inside it, and is skipped. Returns the
     // number of clips added.
     int load_directory(const std::filesystem::path& directory);
-    // Renders `recipe` as the clip `name`, replacing one of that name.
+    // The clip `name` of `recipe`, replacing one of that name.
     AudioClipPtr add(std::string name, const ClipRecipe& recipe);
 
     // The clip, or null.

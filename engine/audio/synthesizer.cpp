@@ -103,9 +103,14 @@ ClipRecipe read_clip_recipe(const Json& json, ReadContext& context) {
     return recipe;
 }
 
+std::size_t synthesized_count(const ClipRecipe& recipe, int sample_rate) {
+    if (sample_rate <= 0 || !(recipe.duration > 0.0f)) return 0;
+    return static_cast<std::size_t>(std::lround(recipe.duration * sample_rate));
+}
+
 std::vector<float> synthesize(const ClipRecipe& recipe, int sample_rate) {
-    if (sample_rate <= 0 || !(recipe.duration > 0.0f)) return {};
-    const auto count = static_cast<std::size_t>(std::lround(recipe.duration * sample_rate));
+    const std::size_t count = synthesized_count(recipe, sample_rate);
+    if (count == 0) return {};
     std::vector<float> out(count, 0.0f);
     const double rate = sample_rate;
     for (std::size_t t = 0; t < recipe.tones.size(); ++t) {

@@ -55,6 +55,8 @@ ClipRecipe read_clip_recipe(const Json& json, ReadContext& context);
 
 // round(duration × sample_rate) samples, clamped to [-1, 1].
 std::vector<float> synthesize(const ClipRecipe& recipe, int sample_rate);
+// How many samples synthesize() makes.
+std::size_t synthesized_count(const ClipRecipe& recipe, int sample_rate);
 
 }  // namespace engine
 

@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <stdexcept>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
@@ -16,6 +18,12 @@ void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (object_) world().handle_component_enabled_change(*this);
+}
+
+Component::KindBit Component::new_kind_bit() {
+    static int next = 0;
+    if (next >= 32) throw std::logic_error("more than 32 component kinds");
+    return KindBit{1} << next++;
 }
 
 }  // namespace engine

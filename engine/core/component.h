@@ -10,6 +10,7 @@
 //   on_fixed_update / on_update   per physics step / per frame, while active and enabled
 //   on_disable  each time it stops being active and enabled
 //   on_destroy  once, if it was created
+#include <cstdint>
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class Transform;
 class World;
 
 class Component : public Trackable {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -47,15 +48,30 @@ public:
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider& /*other*/) {}
     virtual void on_trigger_exit(Collider& /*other*/) {}
+    // A solid of this object started or stopped touching another solid (one of the two on a
+    // moving body); PhysicsWorld::contact_events() has the points.
+    virtual void on_contact_enter(Collider& /*other*/) {}
+    virtual void on_contact_exit(Collider& /*other*/) {}
     virtual void on_application_pause(bool /*paused*/) {}
     virtual void on_application_quit() {}
 
-private:
+    // Kinds: one bit for each base class a module wants to find on per-frame paths without
+    // dynamic_cast. The module takes a bit once (new_kind) and its base class's constructor
+    // marks it; is_kind tests it, after which a static_cast is safe.
+    using KindBit = std::uint32_t;
+    static KindBit new_kind_bit();
+    bool has_kind_bit(KindBit kind) const { return (kind_bits_ & kind) != 0; }
+
+  protected:
+    void mark_kind_bit(KindBit kind) { kind_bits_ |= kind; }
+
+  private:
     friend class World;
     friend class SceneObject;
 
     SceneObject* object_ = nullptr;
     std::size_t live_index_ = 0;
+    KindBit kind_bits_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

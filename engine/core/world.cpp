@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 namespace {
@@ -27,6 +28,32 @@ World::~World() {
 }
 
 World* World::current() { return g_current; }
+
+const char* phase_name(Phase phase) {
+    switch (phase) {
+        case Phase::Input:
+            return "input";
+        case Phase::UiRouting:
+            return "UI routing";
+        case Phase::FixedStep:
+            return "fixed steps";
+        case Phase::Update:
+            return "updates";
+        case Phase::Agents:
+            return "agents";
+        case Phase::Timeline:
+            return "timeline";
+        case Phase::PlatformCallbacks:
+            return "platform callbacks";
+        case Phase::Late:
+            return "late";
+        case Phase::EndOfFrame:
+            return "end of frame";
+        case Phase::Render:
+            return "render";
+    }
+    return "?";
+}
 
 void World::set_screen_size(int width, int height) {
     screen_width_ = std::max(1, width);
@@ -156,8 +183,10 @@ void World::handle_component_added(Component& component) {
 void World::handle_component_enabled_change(Component& component) {
     if (!component.created_) return;
     const bool should_run = component.is_active_and_enabled();
-    if (should_run && !component.running_) start_running(component);
-    else if (!should_run && component.running_) stop_running(component);
+    if (should_run && !component.running_)
+        start_running(component);
+    else if (!should_run && component.running_)
+        stop_running(component);
 }
 
 void World::handle_activation_change(SceneObject& object, bool was_active) {
@@ -224,7 +253,9 @@ void World::destroy_component_now(Component& component) {
 }
 
 void World::erase_destroyed() {
-    if (!has_destroyed_) return;
+    // Compacting the lists a walk in progress indexes would leave it reading past their end;
+    // inside a frame the compaction waits for its end.
+    if (!has_destroyed_ || locked()) return;
     has_destroyed_ = false;
     for (auto& object : objects_) {
         auto& list = object->components_;
@@ -251,6 +282,7 @@ void World::flush_destroys() {
 }
 
 int World::begin_new_scene() {
+    assert(!locked() && "begin_new_scene inside a frame: request a scene load instead");
     for (SceneObject* root : roots())
         if (!root->persistent()) destroy_now(*root);
     erase_destroyed();
@@ -291,23 +323,42 @@ void World::run_updates() {
     }
 }
 
+void World::run_phase(Phase phase) {
+    phase_ = phase;
+    // An index loop: a subsystem may add another (a component it creates may need one); one
+    // added to this phase runs in it from this frame.
+    const std::vector<Subsystem*>& systems = by_phase_[static_cast<std::size_t>(phase)];
+    for (std::size_t s = 0; s < systems.size(); ++s) systems[s]->run(*this);
+}
+
 void World::step() {
-    // Index loops over the subsystems: a hook may add one (a component it creates may need one).
+    assert(!locked() && "World::step inside a frame");
     const int steps = time_.begin_frame(clock_->advance(time_.target_frame_rate()));
-    run_pending_starts();
-    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->begin_frame(*this);
-    for (int i = 0; i < steps; ++i) {
-        time_.set_in_fixed_step(true);
-        run_fixed_updates();
-        for (std::size_t s = 0; s < subsystems_.size(); ++s)
-            subsystems_[s].system->physics_step(*this);
-        time_.set_in_fixed_step(false);
+    {
+        Lock lock(*this);
+        run_pending_starts();
+        run_phase(Phase::Input);
+        run_phase(Phase::UiRouting);
+        for (int i = 0; i < steps; ++i) {
+            time_.set_in_fixed_step(true);
+            phase_ = Phase::FixedStep;
+            run_fixed_updates();
+            run_phase(Phase::FixedStep);
+            time_.set_in_fixed_step(false);
+        }
+        phase_ = Phase::Update;
+        run_updates();
+        run_phase(Phase::Update);
+        run_phase(Phase::Agents);
+        run_phase(Phase::Timeline);
+        run_phase(Phase::PlatformCallbacks);
+        run_phase(Phase::Late);
     }
-    run_updates();
-    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->after_update(*this);
-    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->render(*this);
+    phase_ = Phase::EndOfFrame;
     flush_destroys();
-    for (std::size_t s = 0; s < subsystems_.size(); ++s) subsystems_[s].system->end_frame(*this);
+    run_phase(Phase::EndOfFrame);
+    run_phase(Phase::Render);
+    phase_.reset();
 }
 
 void World::step_frames(int frames) {
@@ -320,12 +371,14 @@ void World::step_seconds(double seconds) {
 }
 
 void World::application_pause(bool paused) {
+    Lock lock(*this);
     const std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = live_[i]; c && c->running_) c->on_application_pause(paused);
 }
 
 void World::application_quit() {
+    Lock lock(*this);
     const std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = live_[i]; c && c->running_) c->on_application_quit();

@@ -1,20 +1,34 @@
 #pragma once
 // World: owns the scene objects of the loaded scenes and runs the frame loop.
 //
-// One frame:
-//   1. time        advance the clock; work out the physics steps the game time asks for
-//   2. start       on_start of every component created since the last frame
-//   3. input       subsystems' begin_frame (input sources)
-//   4. physics     per step: on_fixed_update, then subsystems' physics_step (step, triggers)
-//   5. update      on_update of every running component
-//   6. after       subsystems' after_update (timed sequences, then tweens and delayed calls)
-//   7. render      subsystems' render
-//   8. end         deferred destroys, then subsystems' end_frame (pending scene load)
+// One frame advances the clock (working out the fixed steps the game time asks for), calls
+// on_start of the components created since the last frame, then runs this table of phases in
+// order. Each subsystem declares the one phase it runs in; within a phase, subsystems run in
+// the order they were added.
 //
-// Objects and components added while the world walks them take part from the next frame;
-// destroys requested during a frame happen at its end.
+//   Input              input sources apply the events queued since the last frame
+//   UiRouting          pointers routed to the interface elements under them
+//   FixedStep          per fixed step: on_fixed_update of every running component, then the
+//                      subsystems (the physics step; its trigger and contact events are
+//                      gathered during the step and handed out after it)
+//   Update             on_update of every running component, then the subsystems
+//   Agents             the navigation crowd: one update for every agent
+//   Timeline           timed sequences, then tweens and delayed calls
+//   PlatformCallbacks  events of the platform services queued since the last frame
+//   Late               after everything that moves things
+//   EndOfFrame         deferred destroys, then the subsystems (a pending scene load)
+//   Render             drawing
+//
+// From the first on_start to the end of Late the world is locked: it walks its objects, so
+// whole-world operations wait. Destroys requested inside the frame happen in EndOfFrame, a
+// scene load requested inside it (SceneManager::load_now too) happens in EndOfFrame, and
+// begin_new_scene() inside it is a misuse that debug builds stop on. Objects and components
+// added while the world walks them take part from the next frame; activation changes take
+// effect at once (the walk only ever appends to what it walks).
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -27,22 +41,37 @@ namespace engine {
 
 class World;
 
-// An engine service hooked into the frame loop. Hooks run in the order subsystems were added.
+// The phases of a frame, in order (see above).
+enum class Phase : std::uint8_t {
+    Input,
+    UiRouting,
+    FixedStep,
+    Update,
+    Agents,
+    Timeline,
+    PlatformCallbacks,
+    Late,
+    EndOfFrame,
+    Render,
+};
+inline constexpr std::size_t kPhaseCount = static_cast<std::size_t>(Phase::Render) + 1;
+const char* phase_name(Phase phase);
+
+// An engine service hooked into the frame loop: run() once in its phase each frame (once per
+// fixed step in FixedStep). A service with nothing to do each frame says Phase::Update and
+// keeps the default run().
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
-    virtual void begin_frame(World&) {}
-    virtual void physics_step(World&) {}
-    virtual void after_update(World&) {}
-    virtual void render(World&) {}
-    virtual void end_frame(World&) {}
+    virtual Phase phase() const = 0;
+    virtual void run(World&) {}
     // A component stopped running (disabled, deactivated or about to be destroyed).
     virtual void component_stopped(Component&) {}
     virtual void component_destroyed(Component&) {}
 };
 
 class World {
-public:
+  public:
     explicit World(std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>(),
                    std::uint64_t seed = 1);
     ~World();
@@ -95,20 +124,26 @@ public:
     // order, those that are active in the hierarchy. Scene loading builds a whole tree this way
     // so that on_create sees every field and reference already set.
     class LoadBatch {
-    public:
+      public:
         explicit LoadBatch(World& world);
         ~LoadBatch();
         LoadBatch(const LoadBatch&) = delete;
         LoadBatch& operator=(const LoadBatch&) = delete;
 
-    private:
+      private:
         World& world_;
     };
 
     // Scenes: objects are stamped with the current scene number when created.
     int current_scene() const { return current_scene_; }
-    // Destroys every root that is not persistent (at once) and opens a new scene number.
+    // Destroys every root that is not persistent (at once) and opens a new scene number. Not
+    // while the world is locked (debug builds stop there): request a scene load instead.
     int begin_new_scene();
+
+    // Whether a frame is walking the objects (see above).
+    bool locked() const { return lock_depth_ > 0; }
+    // The phase running, or nullopt between frames.
+    std::optional<Phase> current_phase() const { return phase_; }
 
     // Runs one frame.
     void step();
@@ -123,6 +158,7 @@ public:
     T& add_subsystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
+        by_phase_[static_cast<std::size_t>(ref.phase())].push_back(&ref);
         subsystems_.push_back({std::type_index(typeid(T)), std::move(s)});
         return ref;
     }
@@ -144,12 +180,25 @@ public:
     void handle_component_added(Component& component);
     void handle_component_enabled_change(Component& component);
 
-private:
+  private:
     struct SubsystemEntry {
         std::type_index type;
         std::unique_ptr<Subsystem> system;
     };
 
+    // Holds the lock for a scope.
+    class Lock {
+      public:
+        explicit Lock(World& world) : world_(world) { ++world_.lock_depth_; }
+        ~Lock() { --world_.lock_depth_; }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+      private:
+        World& world_;
+    };
+
+    void run_phase(Phase phase);
     void run_pending_starts();
     void run_fixed_updates();
     void run_updates();
@@ -180,7 +229,11 @@ private:
     std::vector<Ref<SceneObject>> pending_object_destroys_;
     std::vector<Ref<Component>> pending_component_destroys_;
     bool has_destroyed_ = false;
+    int lock_depth_ = 0;
+    std::optional<Phase> phase_;
     std::vector<SubsystemEntry> subsystems_;
+    // The subsystems of each phase, in the order they were added (owned by subsystems_).
+    std::array<std::vector<Subsystem*>, kPhaseCount> by_phase_;
 };
 
 }  // namespace engine

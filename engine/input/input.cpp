@@ -71,10 +71,8 @@ bool Input::key_went_up(std::string_view name) const {
 
 // ---- frame ---------------------------------------------------------------------------
 
-void Input::update(World& world) {
-    const std::int64_t frame = world.time().frame_count();
-    if (frame == frame_) return;
-    frame_ = frame;
+void Input::run(World& world) {
+    frame_ = world.time().frame_count();
     start_frame();
     while (!queue_.empty() && apply(queue_.front()) == Applied::Done) queue_.pop_front();
 }

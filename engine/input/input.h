@@ -2,7 +2,7 @@
 // Input: touches, the primary pointer and keys, as seen by one frame.
 //
 // Input sources (the headless runner, tests, the desktop front end) queue events with the
-// queue_* functions; the next frame's begin_frame applies them in order. Positions are in
+// queue_* functions; the next frame's input phase applies them in order. Positions are in
 // screen pixels, origin at the bottom left.
 //
 // Per frame:
@@ -70,10 +70,9 @@ class Input final : public Subsystem {
     bool key_went_down(std::string_view name) const;
     bool key_went_up(std::string_view name) const;
 
-    // Applies the queued events for the world's current frame; later calls in the same frame
-    // do nothing, so whichever frame hook runs first brings the state up to date.
-    void update(World& world);
-    void begin_frame(World& world) override { update(world); }
+    // The input phase: applies the queued events for the world's current frame.
+    Phase phase() const override { return Phase::Input; }
+    void run(World& world) override;
 
   private:
     enum class EventKind {

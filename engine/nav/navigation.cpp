@@ -12,7 +12,7 @@ const NavMesh* NavigationSystem::mesh(World& world) {
     return mesh_.get();
 }
 
-void NavigationSystem::begin_frame(World& world) {
+void NavigationSystem::run(World& world) {
     if (!due(world)) return;
     if (world.find_first<NavGeometry>() || world.find_first<NavAgent>())
         build(world);

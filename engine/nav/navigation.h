@@ -23,7 +23,9 @@ class NavigationSystem final : public Subsystem {
     // Counts builds, so that a path planned on an older mesh is known to be stale.
     int build_count() const { return build_count_; }
 
-    void begin_frame(World& world) override;
+    // The agents phase: the mesh of a newly loaded scene is built before its agents move.
+    Phase phase() const override { return Phase::Agents; }
+    void run(World& world) override;
 
   private:
     bool due(const World& world) const {

@@ -20,6 +20,7 @@ ENGINE_REGISTER_COMPONENT(Collider, Component) {
 void Collider::on_create() { physics_ = &world().ensure_subsystem<PhysicsWorld>(); }
 void Collider::on_enable() { physics_->collider_started(*this); }
 void Collider::on_disable() { physics_->collider_stopped(*this); }
+void Collider::on_destroy() { physics_->collider_destroyed(*this); }
 
 RigidBody* Collider::body() const { return physics_ ? physics_->body_of(*this) : nullptr; }
 

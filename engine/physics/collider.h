@@ -70,6 +70,7 @@ class Collider : public Component {
     void on_create() override;
     void on_enable() override;
     void on_disable() override;
+    void on_destroy() override;
 
   private:
     PhysicsWorld* physics_ = nullptr;

@@ -4,9 +4,10 @@
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct Slot {
     std::unique_ptr<btCollisionShape> bt_shape;    // null when the shape is unusable
     std::unique_ptr<btCollisionObject> bt_object;  // unless it is a solid part of a body
     Handle handle;
+    int group = 0, mask = 0;  // of bt_object in the broadphase
+    // Its object went inactive: the Bullet objects wait, out of the world, for it to return.
+    bool parked = false;
 
     bool built_from_current_fields() const {
         return shape == collider->shape() && center == collider->center &&
@@ -95,7 +99,13 @@ struct Entry {
     std::unique_ptr<btRigidBody> rigid;
     std::vector<Slot*> children;  // the solids of the body, by compound child index
     Handle handle;
+    int group = 0, mask = 0;  // of the body in the broadphase
     Vec3 force{0.0f};
+    // Out of the world while its object is inactive (a pooled object), Bullet objects kept;
+    // `body_parked` when its body was running as it left.
+    bool parked = false;
+    bool body_parked = false;
+    bool rebuild_on_return = false;  // a part of it went away meanwhile
 
     // The transform as last read or written.
     Vec3 position{0.0f};
@@ -117,10 +127,88 @@ struct Entry {
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // lower order first
-using ColliderPair = std::pair<Collider*, Collider*>;     // in key order
+
+// A pair of colliders in key order, with where a contact touches.
+struct Touch {
+    PairKey key;
+    Collider* first = nullptr;
+    Collider* second = nullptr;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float depth = 0.0f;  // of the deepest point found so far (a contact's)
+    bool operator<(const Touch& other) const { return key < other.key; }
+};
+
+// Pairs touching, sorted by key, one entry per pair; storage kept from step to step.
+class TouchSet {
+  public:
+    void clear() { items_.clear(); }
+    // Adds a pair, or keeps the deeper contact of the two for one already there. Call
+    // finish() after the last add.
+    void add(const Touch& touch) { items_.push_back(touch); }
+    void finish() {
+        std::sort(items_.begin(), items_.end(), [](const Touch& a, const Touch& b) {
+            return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+        });
+        items_.erase(std::unique(items_.begin(), items_.end(),
+                                 [](const Touch& a, const Touch& b) { return a.key == b.key; }),
+                     items_.end());
+    }
+    const Touch* find(const PairKey& key) const {
+        const auto it = lower_bound(key);
+        return it != items_.end() && it->key == key ? &*it : nullptr;
+    }
+    bool contains(const PairKey& key) const { return find(key) != nullptr; }
+    void insert(const Touch& touch) { items_.insert(lower_bound(touch.key), touch); }
+    bool erase(const PairKey& key) {
+        const auto it = lower_bound(key);
+        if (it == items_.end() || it->key != key) return false;
+        items_.erase(it);
+        return true;
+    }
+    // Takes out every pair with a collider of `order`, into `out`.
+    void extract(std::uint64_t order, std::vector<Touch>& out) {
+        for (const Touch& t : items_)
+            if (t.key.first == order || t.key.second == order) out.push_back(t);
+        std::erase_if(
+            items_, [&](const Touch& t) { return t.key.first == order || t.key.second == order; });
+    }
+    const std::vector<Touch>& items() const { return items_; }
+
+  private:
+    std::vector<Touch>::const_iterator lower_bound(const PairKey& key) const {
+        return std::lower_bound(items_.begin(), items_.end(), key,
+                                [](const Touch& t, const PairKey& k) { return t.key < k; });
+    }
+    std::vector<Touch>::iterator lower_bound(const PairKey& key) {
+        return std::lower_bound(items_.begin(), items_.end(), key,
+                                [](const Touch& t, const PairKey& k) { return t.key < k; });
+    }
+    std::vector<Touch> items_;
+};
 
 const Handle* handle_of(const btCollisionObject* object) {
     return static_cast<const Handle*>(object->getUserPointer());
+}
+
+// A query capsule from its two end points: Bullet's capsule stands on its y axis.
+struct Capsule {
+    Capsule(const Vec3& a, const Vec3& b, float radius)
+        : shape(std::max(radius, 0.0f), glm::length(b - a)), center((a + b) * 0.5f) {
+        const float length = glm::length(b - a);
+        if (length > 0.0f) rotation = glm::rotation(Vec3(0.0f, 1.0f, 0.0f), (b - a) / length);
+    }
+    btCapsuleShape shape;
+    Vec3 center;
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Whether a query with `filter` considers the object behind a broadphase proxy.
+bool passes(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
+    const Handle* handle = handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!handle || (handle->slot && handle->slot->trigger && !filter.include_triggers))
+        return false;
+    return filter.mask.contains(handle->entry->object->layer());
 }
 
 }  // namespace
@@ -137,8 +225,13 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Collider*, Slot*> by_collider;
     std::unordered_map<std::uint64_t, Slot*> by_order;
     std::uint64_t next_order = 1;
-    // Trigger pairs reported entered and not yet left.
-    std::map<PairKey, ColliderPair> touching;
+    // Pairs reported entered and not yet left, and those found touching in the last step.
+    TouchSet touching, contacts;
+    TouchSet found_touching, found_contacts;
+    std::vector<const Handle*> candidates;
+    // The events of the last step, and those waiting to be told.
+    std::vector<CollisionEvent> trigger_events, contact_events;
+    mutable std::vector<const Slot*> query_slots;
 
     Impl() {
         world.setGravity(btVector3(0, kGravity, 0));
@@ -260,11 +353,14 @@ struct PhysicsWorld::Impl {
             if (s.trigger) {
                 object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                world.addCollisionObject(object.get(), kTriggerGroup, 0);
+                s.group = kTriggerGroup;
+                s.mask = 0;
             } else {
                 object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-                world.addCollisionObject(object.get(), kFixedGroup, kMovingGroup);
+                s.group = kFixedGroup;
+                s.mask = kMovingGroup;
             }
+            world.addCollisionObject(object.get(), s.group, s.mask);
             s.bt_object = std::move(object);
         }
     }
@@ -365,10 +461,11 @@ struct PhysicsWorld::Impl {
         if (s.freeze_rotation) rigid->setAngularFactor(0);
         entry.handle = {&entry, nullptr};
         rigid->setUserPointer(&entry.handle);
-        const int mask = entry.children.empty() ? 0
-                         : s.kinematic          ? kMovingGroup
-                                                : kMovingGroup | kFixedGroup;
-        world.addRigidBody(rigid.get(), s.kinematic ? kFixedGroup : kMovingGroup, mask);
+        entry.mask = entry.children.empty() ? 0
+                     : s.kinematic          ? kMovingGroup
+                                            : kMovingGroup | kFixedGroup;
+        entry.group = s.kinematic ? kFixedGroup : kMovingGroup;
+        world.addRigidBody(rigid.get(), entry.group, entry.mask);
         if (!s.kinematic) {
             rigid->setLinearVelocity(motion.linear);
             rigid->setAngularVelocity(s.freeze_rotation ? btVector3(0, 0, 0) : motion.angular);
@@ -404,14 +501,19 @@ struct PhysicsWorld::Impl {
             entry.rigid->setWorldTransform(pose);
             // A kinematic body takes its velocity from the move; a moving one is teleported.
             if (entry.moving()) entry.rigid->setInterpolationWorldTransform(pose);
+            world.updateSingleAabb(entry.rigid.get());
         }
         place_own_objects(entry);
     }
 
-    // Puts the entry's colliders that are not parts of its body where the entry is.
+    // Puts the entry's colliders that are not parts of its body where the entry is. Only
+    // what moved has its bounds brought up to date, here: there is no pass over every object.
     void place_own_objects(Entry& entry) {
-        for (auto& slot : entry.slots)
-            if (slot->bt_object) slot->bt_object->setWorldTransform(placement(entry, *slot));
+        for (auto& slot : entry.slots) {
+            if (!slot->bt_object) continue;
+            slot->bt_object->setWorldTransform(placement(entry, *slot));
+            world.updateSingleAabb(slot->bt_object.get());
+        }
     }
 
     void write_transform(Entry& entry, float dt) {
@@ -424,13 +526,90 @@ struct PhysicsWorld::Impl {
         if (!entry.settings.freeze_rotation) t.set_rotation(to_quat(pose.getRotation()));
         entry.position = t.position();
         entry.rotation = t.rotation();
+        world.updateSingleAabb(&rigid);
         place_own_objects(entry);  // its triggers
+    }
+
+    // Takes a returning object's Bullet objects out of the world, keeping them.
+    void park(Entry& entry) {
+        if (entry.parked) return;
+        entry.parked = true;
+        if (entry.rigid) world.removeRigidBody(entry.rigid.get());
+        for (auto& slot : entry.slots)
+            if (slot->bt_object) world.removeCollisionObject(slot->bt_object.get());
+    }
+
+    // Brings a parked entry back once its object is active again: every parked part that is
+    // to run again starts with it (its own start call then finds it running), the others go.
+    void unpark(Entry& entry) {
+        if (!entry.parked) return;
+        for (auto it = entry.slots.begin(); it != entry.slots.end();) {
+            Slot& slot = **it;
+            if (!slot.parked) {
+                ++it;
+                continue;
+            }
+            slot.parked = false;
+            if (slot.collider->is_active_and_enabled()) {
+                slot.order = next_order++;
+                by_order[slot.order] = &slot;
+                ++it;
+            } else {
+                by_collider.erase(slot.collider);
+                entry.rebuild_on_return = true;
+                it = entry.slots.erase(it);
+            }
+        }
+        if (entry.body_parked && !entry.body->is_active_and_enabled()) {
+            entry.body = nullptr;
+            entry.rebuild_on_return = true;
+        }
+        entry.body_parked = false;
+        entry.parked = false;
+        const Transform& t = entry.object->transform();
+        if (entry.rebuild_on_return || fields_changed(entry) || t.lossy_scale() != entry.scale) {
+            entry.rebuild_on_return = false;
+            remove_from_world(entry);  // nothing of it is in the world: this only frees
+            rebuild_or_drop(entry, {});
+            return;
+        }
+        // As a new body would: where its transform is, at rest.
+        entry.position = t.position();
+        entry.rotation = t.rotation();
+        entry.force = Vec3(0.0f);
+        if (entry.rigid) {
+            btRigidBody& rigid = *entry.rigid;
+            const btTransform pose(to_bt(entry.rotation), to_bt(entry.position));
+            rigid.setWorldTransform(pose);
+            rigid.setInterpolationWorldTransform(pose);
+            rigid.setLinearVelocity(btVector3(0, 0, 0));
+            rigid.setAngularVelocity(btVector3(0, 0, 0));
+            rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+            rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            rigid.clearForces();
+            world.addRigidBody(&rigid, entry.group, entry.mask);
+        }
+        for (auto& slot : entry.slots) {
+            if (!slot->bt_object) continue;
+            slot->bt_object->setWorldTransform(placement(entry, *slot));
+            world.addCollisionObject(slot->bt_object.get(), slot->group, slot->mask);
+        }
+    }
+
+    // A parked part destroyed before its object returned.
+    void forget_parked(Entry& entry) {
+        entry.rebuild_on_return = true;
+        if (entry.body || !entry.slots.empty()) return;
+        remove_from_world(entry);
+        by_object.erase(entry.object);
+        std::erase_if(entries, [&](const std::unique_ptr<Entry>& e) { return e.get() == &entry; });
     }
 
     void step(float dt) {
         // A rebuild keeps the entry list as it is: only stopping components remove entries.
         for (std::size_t i = 0; i < entries.size(); ++i) {
             Entry& entry = *entries[i];
+            if (entry.parked) continue;
             if (fields_changed(entry))
                 rebuild(entry);
             else
@@ -442,34 +621,35 @@ struct PhysicsWorld::Impl {
         }
         world.stepSimulation(dt, 0);
         for (auto& entry : entries)
-            if (entry->moving()) write_transform(*entry, dt);
+            if (!entry->parked && entry->moving()) write_transform(*entry, dt);
         // Colliders carried by the bodies just moved (or by their children) follow.
-        for (auto& entry : entries) follow_transform(*entry);
-        world.updateAabbs();
+        for (auto& entry : entries)
+            if (!entry->parked) follow_transform(*entry);
     }
 
-    // Every trigger pair touching now.
-    std::map<PairKey, ColliderPair> find_touching() {
-        std::map<PairKey, ColliderPair> found;
+    // Every trigger pair touching now, into found_touching.
+    void find_touching() {
+        found_touching.clear();
         for (const auto& entry : entries)
             for (const auto& slot : entry->slots)
-                if (slot->trigger && slot->bt_object) find_touching(*slot, found);
-        return found;
+                if (slot->trigger && slot->bt_object && !entry->parked) find_touching(*slot);
+        found_touching.finish();
     }
 
-    void find_touching(const Slot& trigger, std::map<PairKey, ColliderPair>& found) {
+    void find_touching(const Slot& trigger) {
         btCollisionObject& object = *trigger.bt_object;
         const btCollisionShape& shape = *object.getCollisionShape();
         btVector3 lo, hi;
         shape.getAabb(object.getWorldTransform(), lo, hi);
-        Candidates candidates(*this, trigger);
-        broadphase.aabbTest(lo, hi, candidates);
-        for (const Handle* other : candidates.found) {
+        candidates.clear();
+        Candidates query(*this, trigger, candidates);
+        broadphase.aabbTest(lo, hi, query);
+        for (const Handle* other : candidates) {
             if (other->slot && shape.isConvex() && other->slot->bt_shape->isConvex()) {
                 const btCollisionObject& o = *other->slot->bt_object;
                 if (convex_overlap(shape, object.getWorldTransform(), *o.getCollisionShape(),
                                    o.getWorldTransform()))
-                    add_pair(found, trigger, *other->slot);
+                    found_touching.add(pair_of(trigger, *other->slot));
             } else if (!other->slot && shape.isConvex()) {
                 // A body's solids, all convex.
                 const Entry& body = *other->entry;
@@ -480,16 +660,49 @@ struct PhysicsWorld::Impl {
                                       : pose;
                     if (convex_overlap(shape, object.getWorldTransform(),
                                        *body.children[i]->bt_shape, part))
-                        add_pair(found, trigger, *body.children[i]);
+                        found_touching.add(pair_of(trigger, *body.children[i]));
                 }
             } else {
                 // Triangles: Bullet's contact test.
                 btCollisionObject* o =
                     other->slot ? other->slot->bt_object.get() : other->entry->rigid.get();
-                PairContacts contacts(trigger, found);
+                PairContacts contacts(trigger, found_touching);
                 world.contactPairTest(&object, o, contacts);
             }
         }
+    }
+
+    // Every pair of solids the step left touching, into found_contacts: Bullet's contact
+    // manifolds, read after the step.
+    void find_contacts() {
+        found_contacts.clear();
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+            const Handle* first = handle_of(m.getBody0());
+            const Handle* second = handle_of(m.getBody1());
+            if (!first || !second) continue;
+            int deepest = -1;
+            for (int p = 0; p < m.getNumContacts(); ++p)
+                if (m.getContactPoint(p).getDistance() <= 0 &&
+                    (deepest < 0 ||
+                     m.getContactPoint(p).getDistance() < m.getContactPoint(deepest).getDistance()))
+                    deepest = p;
+            if (deepest < 0) continue;
+            const btManifoldPoint& point = m.getContactPoint(deepest);
+            const Slot* a = first->slot ? first->slot : first->entry->child(point.m_index0);
+            const Slot* b = second->slot ? second->slot : second->entry->child(point.m_index1);
+            if (!a || !b) continue;
+            Touch touch = pair_of(*a, *b);
+            // Bullet's normal points from the second body to the first.
+            const bool swapped = touch.first != a->collider;
+            touch.point =
+                to_vec(swapped ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+            touch.normal = to_vec(swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+            touch.depth = point.getDistance();
+            found_contacts.add(touch);
+        }
+        found_contacts.finish();
     }
 
     static bool convex_overlap(const btCollisionShape& a, const btTransform& at,
@@ -503,19 +716,15 @@ struct PhysicsWorld::Impl {
         return result.distance <= ca.getMargin() + cb.getMargin();
     }
 
-    static void add_pair(std::map<PairKey, ColliderPair>& found, const Slot& trigger,
-                         const Slot& other) {
-        if (trigger.order < other.order)
-            found.emplace(PairKey{trigger.order, other.order},
-                          ColliderPair{trigger.collider, other.collider});
-        else
-            found.emplace(PairKey{other.order, trigger.order},
-                          ColliderPair{other.collider, trigger.collider});
+    static Touch pair_of(const Slot& a, const Slot& b) {
+        if (a.order < b.order) return {{a.order, b.order}, a.collider, b.collider};
+        return {{b.order, a.order}, b.collider, a.collider};
     }
 
     // The objects a trigger may pair with whose bounds it touches.
     struct Candidates : btBroadphaseAabbCallback {
-        Candidates(const Impl& impl, const Slot& trigger) : impl(impl), trigger(trigger) {}
+        Candidates(const Impl& impl, const Slot& trigger, std::vector<const Handle*>& found)
+            : impl(impl), trigger(trigger), found(found) {}
 
         bool process(const btBroadphaseProxy* proxy) override {
             const Handle* other =
@@ -530,12 +739,11 @@ struct PhysicsWorld::Impl {
 
         const Impl& impl;
         const Slot& trigger;
-        std::vector<const Handle*> found;
+        std::vector<const Handle*>& found;
     };
 
     struct PairContacts : btCollisionWorld::ContactResultCallback {
-        PairContacts(const Slot& trigger, std::map<PairKey, ColliderPair>& found)
-            : trigger(trigger), found(found) {}
+        PairContacts(const Slot& trigger, TouchSet& found) : trigger(trigger), found(found) {}
 
         btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
                                  int first_index, const btCollisionObjectWrapper* second, int,
@@ -546,60 +754,173 @@ struct PhysicsWorld::Impl {
             const Slot* slot =
                 other->slot ? other->slot
                             : other->entry->child(trigger_first ? second_index : first_index);
-            if (slot) add_pair(found, trigger, *slot);
+            if (slot) found.add(pair_of(trigger, *slot));
             return 0;
         }
 
         const Slot& trigger;
-        std::map<PairKey, ColliderPair>& found;
+        TouchSet& found;
     };
 
-    void report_triggers() {
-        std::map<PairKey, ColliderPair> now = find_touching();
-        std::vector<PairKey> left, entered;
-        for (const auto& [key, pair] : touching)
-            if (!now.contains(key)) left.push_back(key);
-        for (const auto& [key, pair] : now)
-            if (!touching.contains(key)) entered.push_back(key);
-        // The callbacks may stop colliders and so change `touching`: look every pair up again.
-        for (const PairKey& key : left) {
-            const auto it = touching.find(key);
-            if (it == touching.end()) continue;
-            const ColliderPair pair = it->second;
-            touching.erase(it);
-            notify(pair, key, false);
-        }
-        for (const PairKey& key : entered) {
-            if (!by_order.contains(key.first) || !by_order.contains(key.second)) continue;
-            const ColliderPair pair = now.at(key);
-            touching.emplace(key, pair);
-            notify(pair, key, true);
+    // Gathers the step's events, then tells the objects: triggers, then contacts; in each,
+    // pairs that left before pairs that entered.
+    void report_events() {
+        find_touching();
+        find_contacts();
+        gather(touching, found_touching, trigger_events);
+        gather(contacts, found_contacts, contact_events);
+        deliver(trigger_events, touching, false);
+        deliver(contact_events, contacts, true);
+    }
+
+    static void gather(const TouchSet& before, const TouchSet& now,
+                       std::vector<CollisionEvent>& events) {
+        events.clear();
+        for (const Touch& t : before.items())
+            if (!now.contains(t.key))
+                events.push_back(
+                    {CollisionEvent::Kind::Left, Ref<Collider>(t.first), Ref<Collider>(t.second)});
+        for (const Touch& t : now.items())
+            if (!before.contains(t.key))
+                events.push_back({CollisionEvent::Kind::Entered, Ref<Collider>(t.first),
+                                  Ref<Collider>(t.second), t.point, t.normal});
+    }
+
+    void deliver(const std::vector<CollisionEvent>& events, TouchSet& pairs, bool contact) {
+        // The callbacks may stop colliders and so change the pairs: look each up again.
+        for (const CollisionEvent& e : events) {
+            Collider* first = e.first.get();
+            Collider* second = e.second.get();
+            if (!first || !second) continue;
+            const auto a = by_collider.find(first), b = by_collider.find(second);
+            if (a == by_collider.end() || b == by_collider.end()) continue;
+            const Touch touch = pair_of(*a->second, *b->second);
+            const bool entered = e.kind == CollisionEvent::Kind::Entered;
+            if (entered) {
+                if (pairs.contains(touch.key)) continue;
+                pairs.insert(touch);
+            } else if (!pairs.erase(touch.key)) {
+                continue;
+            }
+            notify(touch, pairs, entered, contact);
         }
     }
 
     // Tells both objects of a pair, lower order first.
-    void notify(const ColliderPair& pair, const PairKey& key, bool entered) {
+    void notify(const Touch& pair, const TouchSet& pairs, bool entered, bool contact) {
         const Ref<Collider> a(pair.first), b(pair.second);
-        notify_object(a, b, key, entered);
-        notify_object(b, a, key, entered);
+        notify_object(a, b, pair.key, pairs, entered, contact);
+        notify_object(b, a, pair.key, pairs, entered, contact);
     }
 
     void notify_object(const Ref<Collider>& self, const Ref<Collider>& other, const PairKey& key,
-                       bool entered) {
+                       const TouchSet& pairs, bool entered, bool contact) {
         if (!self || !other) return;
         std::vector<Ref<Component>> listeners;
         for (const auto& component : self->object().components())
             listeners.emplace_back(component.get());
         for (const Ref<Component>& listener : listeners) {
             // A callback may have ended the pair, or destroyed the other collider.
-            if (!other || (entered && !touching.contains(key))) return;
+            if (!other || (entered && !pairs.contains(key))) return;
             Component* c = listener.get();
             if (!c || !c->is_active_and_enabled()) continue;
-            if (entered)
+            if (contact && entered)
+                c->on_contact_enter(*other);
+            else if (contact)
+                c->on_contact_exit(*other);
+            else if (entered)
                 c->on_trigger_enter(*other);
             else
                 c->on_trigger_exit(*other);
         }
+    }
+
+    std::optional<ShapeCastHit> sweep(const btConvexShape& shape, const Vec3& origin,
+                                      const Quat& rotation, const Vec3& direction,
+                                      float max_distance, const QueryFilter& filter) const {
+        const float length = glm::length(direction);
+        if (!(max_distance > 0.0f) || !(length > 0.0f) || !std::isfinite(length))
+            return std::nullopt;
+        const Vec3 unit = direction / length;
+        const float reach = std::isinf(max_distance) ? world_reach(origin) : max_distance;
+        const btTransform from(to_bt(rotation), to_bt(origin));
+        const btTransform to(to_bt(rotation), to_bt(origin + unit * reach));
+        SweepQuery query(from.getOrigin(), to.getOrigin(), filter);
+        world.convexSweepTest(&shape, from, to, query);
+        if (!query.hasHit()) return std::nullopt;
+        const Handle* handle = handle_of(query.m_hitCollisionObject);
+        const Slot* slot = handle->slot ? handle->slot : handle->entry->child(query.child);
+        if (!slot) return std::nullopt;
+        ShapeCastHit hit;
+        hit.object = Ref<SceneObject>(handle->entry->object);
+        hit.collider = Ref<Collider>(slot->collider);
+        hit.distance = query.m_closestHitFraction * reach;
+        hit.point = to_vec(query.m_hitPointWorld);
+        hit.normal = glm::normalize(to_vec(query.m_hitNormalWorld));
+        return hit;
+    }
+
+    struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
+        SweepQuery(const btVector3& from, const btVector3& to, const QueryFilter& filter)
+            : ClosestConvexResultCallback(from, to), filter(filter) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return passes(proxy, filter);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                 bool normal_in_world) override {
+            child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+        }
+        QueryFilter filter;
+        int child = -1;
+    };
+
+    void overlap(btConvexShape& shape, const Vec3& center, const Quat& rotation,
+                 const QueryFilter& filter, std::vector<Collider*>& out) const {
+        out.clear();
+        query_slots.clear();
+        btCollisionObject probe;
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(btTransform(to_bt(rotation), to_bt(center)));
+        OverlapQuery query(probe, filter, query_slots);
+        // Bullet's contact test is not const, though it changes nothing of the world.
+        const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, query);
+        std::sort(query_slots.begin(), query_slots.end(),
+                  [](const Slot* a, const Slot* b) { return a->order < b->order; });
+        query_slots.erase(std::unique(query_slots.begin(), query_slots.end()), query_slots.end());
+        for (const Slot* slot : query_slots) out.push_back(slot->collider);
+    }
+
+    struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+        OverlapQuery(const btCollisionObject& probe, const QueryFilter& filter,
+                     std::vector<const Slot*>& found)
+            : probe(probe), filter(filter), found(found) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return passes(proxy, filter);
+        }
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
+                                 int first_index, const btCollisionObjectWrapper* second, int,
+                                 int second_index) override {
+            if (point.getDistance() > 0) return 0;
+            const bool probe_first = first->getCollisionObject() == &probe;
+            const Handle* other = handle_of((probe_first ? second : first)->getCollisionObject());
+            const Slot* slot = other->slot
+                                   ? other->slot
+                                   : other->entry->child(probe_first ? second_index : first_index);
+            if (slot) found.push_back(slot);
+            return 0;
+        }
+        const btCollisionObject& probe;
+        QueryFilter filter;
+        std::vector<const Slot*>& found;
+    };
+
+    // Just past the farthest corner of everything in the world, seen from `origin`.
+    float world_reach(const Vec3& origin) const {
+        btVector3 lo, hi;
+        broadphase.getBroadphaseAabb(lo, hi);
+        const Vec3 far = glm::max(glm::abs(to_vec(lo) - origin), glm::abs(to_vec(hi) - origin));
+        return glm::length(far) + 1.0f;
     }
 
     std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask,
@@ -608,15 +929,7 @@ struct PhysicsWorld::Impl {
         if (!(max_distance > 0.0f) || !(length > 0.0f) || !std::isfinite(length))
             return std::nullopt;
         const Vec3 direction = ray.direction / length;
-        float reach = max_distance;
-        if (std::isinf(reach)) {
-            // Just past the farthest corner of everything in the world.
-            btVector3 lo, hi;
-            broadphase.getBroadphaseAabb(lo, hi);
-            const Vec3 far =
-                glm::max(glm::abs(to_vec(lo) - ray.origin), glm::abs(to_vec(hi) - ray.origin));
-            reach = glm::length(far) + 1.0f;
-        }
+        const float reach = std::isinf(max_distance) ? world_reach(ray.origin) : max_distance;
         const btVector3 from = to_bt(ray.origin), to = to_bt(ray.origin + direction * reach);
         RayQuery query(from, to, mask, include_triggers);
         world.rayTest(from, to, query);
@@ -638,11 +951,7 @@ struct PhysicsWorld::Impl {
             : ClosestRayResultCallback(from, to), mask(mask), include_triggers(include_triggers) {}
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Handle* handle =
-                handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!handle || (handle->slot && handle->slot->trigger && !include_triggers))
-                return false;
-            return mask.contains(handle->entry->object->layer());
+            return passes(proxy, {mask, include_triggers});
         }
 
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -669,13 +978,58 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distan
     return impl_->raycast(ray, max_distance, mask, include_triggers);
 }
 
-void PhysicsWorld::physics_step(World& world) {
+std::optional<ShapeCastHit> PhysicsWorld::sphere_cast(const Vec3& origin, float radius,
+                                                      const Vec3& direction, float max_distance,
+                                                      QueryFilter filter) const {
+    btSphereShape sphere(std::max(radius, 0.0f));
+    return impl_->sweep(sphere, origin, Quat(1.0f, 0.0f, 0.0f, 0.0f), direction, max_distance,
+                        filter);
+}
+
+std::optional<ShapeCastHit> PhysicsWorld::capsule_cast(const Vec3& a, const Vec3& b, float radius,
+                                                       const Vec3& direction, float max_distance,
+                                                       QueryFilter filter) const {
+    const Capsule capsule(a, b, radius);
+    return impl_->sweep(capsule.shape, capsule.center, capsule.rotation, direction, max_distance,
+                        filter);
+}
+
+void PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                  QueryFilter filter) const {
+    btSphereShape sphere(std::max(radius, 0.0f));
+    impl_->overlap(sphere, center, Quat(1.0f, 0.0f, 0.0f, 0.0f), filter, out);
+}
+
+void PhysicsWorld::overlap_capsule(const Vec3& a, const Vec3& b, float radius,
+                                   std::vector<Collider*>& out, QueryFilter filter) const {
+    Capsule capsule(a, b, radius);
+    impl_->overlap(capsule.shape, capsule.center, capsule.rotation, filter, out);
+}
+
+void PhysicsWorld::overlap_box(const Vec3& center, const Vec3& half_extents, const Quat& rotation,
+                               std::vector<Collider*>& out, QueryFilter filter) const {
+    btBoxShape box(to_bt(glm::abs(half_extents)));
+    impl_->overlap(box, center, rotation, filter, out);
+}
+
+const std::vector<CollisionEvent>& PhysicsWorld::trigger_events() const {
+    return impl_->trigger_events;
+}
+const std::vector<CollisionEvent>& PhysicsWorld::contact_events() const {
+    return impl_->contact_events;
+}
+
+void PhysicsWorld::run(World& world) {
     impl_->step(world.time().fixed_delta_time());
-    impl_->report_triggers();
+    impl_->report_events();
 }
 
 void PhysicsWorld::collider_started(Collider& collider) {
     Impl& impl = *impl_;
+    if (const auto it = impl.by_collider.find(&collider); it != impl.by_collider.end()) {
+        impl.unpark(*it->second->entry);  // started with its object's first part
+        return;
+    }
     Entry& entry = impl.entry_for(collider.object());
     auto slot = std::make_unique<Slot>();
     slot->collider = &collider;
@@ -692,27 +1046,52 @@ void PhysicsWorld::collider_stopped(Collider& collider) {
     if (found == impl.by_collider.end()) return;
     Slot* slot = found->second;
     Entry& entry = *slot->entry;
-    std::vector<std::pair<PairKey, ColliderPair>> left;
-    for (auto it = impl.touching.begin(); it != impl.touching.end();) {
-        if (it->first.first == slot->order || it->first.second == slot->order) {
-            left.emplace_back(*it);
-            it = impl.touching.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    impl.by_collider.erase(found);
+    std::vector<Touch> left_triggers, left_contacts;
+    impl.touching.extract(slot->order, left_triggers);
+    impl.contacts.extract(slot->order, left_contacts);
     impl.by_order.erase(slot->order);
-    const Motion motion = impl.motion_of(entry);
-    impl.remove_from_world(entry);
-    std::erase_if(entry.slots, [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
-    impl.rebuild_or_drop(entry, motion);
+    if (!collider.object().active_in_hierarchy()) {
+        // Its object went inactive (back to a pool, say): keep what Bullet made of it.
+        impl.park(entry);
+        slot->parked = true;
+    } else {
+        impl.by_collider.erase(found);
+        const Motion motion = impl.motion_of(entry);
+        impl.remove_from_world(entry);
+        std::erase_if(entry.slots, [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+        impl.rebuild_or_drop(entry, motion);
+    }
     // Reported once the world no longer holds the collider.
-    for (const auto& [key, pair] : left) impl.notify(pair, key, false);
+    for (const Touch& pair : left_triggers) impl.notify(pair, impl.touching, false, false);
+    for (const Touch& pair : left_contacts) impl.notify(pair, impl.contacts, false, true);
+}
+
+void PhysicsWorld::collider_destroyed(Collider& collider) {
+    Impl& impl = *impl_;
+    const auto found = impl.by_collider.find(&collider);
+    if (found == impl.by_collider.end()) return;
+    Slot* slot = found->second;  // a parked one: a running one has stopped first
+    Entry& entry = *slot->entry;
+    impl.by_collider.erase(found);
+    std::erase_if(entry.slots, [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+    impl.forget_parked(entry);
+}
+
+void PhysicsWorld::body_destroyed(RigidBody& body) {
+    Entry* entry = impl_->find(body.object());
+    if (!entry || entry->body != &body) return;
+    entry->body = nullptr;
+    entry->body_parked = false;
+    impl_->forget_parked(*entry);
 }
 
 void PhysicsWorld::body_started(RigidBody& body) {
     Entry& entry = impl_->entry_for(body.object());
+    if (entry.parked && entry.body == &body) {
+        impl_->unpark(entry);  // started with its object's first part
+        return;
+    }
+    if (entry.body == &body) return;  // it came back with a collider of its object
     if (entry.body) {
         log::warning(fmt::format("\"{}\" has a RigidBody already; another one is ignored",
                                  body.object().name()));
@@ -725,6 +1104,11 @@ void PhysicsWorld::body_started(RigidBody& body) {
 void PhysicsWorld::body_stopped(RigidBody& body) {
     Entry* entry = impl_->find(body.object());
     if (!entry || entry->body != &body) return;
+    if (!body.object().active_in_hierarchy()) {
+        impl_->park(*entry);
+        entry->body_parked = true;
+        return;
+    }
     impl_->remove_from_world(*entry);
     entry->body = nullptr;
     entry->force = Vec3(0.0f);
@@ -733,26 +1117,26 @@ void PhysicsWorld::body_stopped(RigidBody& body) {
 
 RigidBody* PhysicsWorld::body_of(const Collider& collider) const {
     const auto it = impl_->by_collider.find(&collider);
-    if (it == impl_->by_collider.end()) return nullptr;
+    if (it == impl_->by_collider.end() || it->second->parked) return nullptr;
     const Entry* body = impl_->body_entry(*it->second->entry);
     return body ? body->body : nullptr;
 }
 
 Vec3 PhysicsWorld::velocity(const RigidBody& body) const {
     const Entry* entry = impl_->find(body.object());
-    if (!entry || entry->body != &body || !entry->rigid) return Vec3(0.0f);
+    if (!entry || entry->body != &body || !entry->rigid || entry->parked) return Vec3(0.0f);
     return to_vec(entry->rigid->getLinearVelocity());
 }
 
 void PhysicsWorld::set_velocity(const RigidBody& body, const Vec3& velocity) {
     Entry* entry = impl_->find(body.object());
-    if (entry && entry->body == &body && entry->moving())
+    if (entry && entry->body == &body && entry->moving() && !entry->parked)
         entry->rigid->setLinearVelocity(to_bt(velocity));
 }
 
 void PhysicsWorld::add_force(const RigidBody& body, const Vec3& force, ForceMode mode) {
     Entry* entry = impl_->find(body.object());
-    if (!entry || entry->body != &body || !entry->moving()) return;
+    if (!entry || entry->body != &body || !entry->moving() || entry->parked) return;
     if (mode == ForceMode::Impulse)
         entry->rigid->applyCentralImpulse(to_bt(force));
     else

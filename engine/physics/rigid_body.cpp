@@ -18,6 +18,7 @@ ENGINE_REGISTER_COMPONENT(RigidBody, Component) {
 void RigidBody::on_create() { physics_ = &world().ensure_subsystem<PhysicsWorld>(); }
 void RigidBody::on_enable() { physics_->body_started(*this); }
 void RigidBody::on_disable() { physics_->body_stopped(*this); }
+void RigidBody::on_destroy() { physics_->body_destroyed(*this); }
 
 Vec3 RigidBody::velocity() const { return physics_ ? physics_->velocity(*this) : Vec3(0.0f); }
 

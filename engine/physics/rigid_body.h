@@ -40,6 +40,7 @@ class RigidBody final : public Component {
     void on_create() override;
     void on_enable() override;
     void on_disable() override;
+    void on_destroy() override;
 
     PhysicsWorld* physics_ = nullptr;
 };

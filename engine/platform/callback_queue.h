@@ -1,7 +1,8 @@
 #pragma once
 // CallbackQueue: how the platform's SDKs reach the game. An SDK posts a callback (an event, an
 // asynchronous result) from wherever it runs, any thread included; the world delivers the
-// queued callbacks once per frame, on the main thread, in the order they became due.
+// queued callbacks once per frame, in its platform-callback phase (after the timeline, before
+// the late phase), on the main thread, in the order they became due.
 //
 // A callback may name an owner, the component or object it acts on: if the owner is
 // destroyed before delivery, the callback is dropped, never called. A delay counts real
@@ -33,7 +34,9 @@ class CallbackQueue final : public Subsystem {
     // Callbacks not yet delivered (dropped ones included until their turn).
     std::size_t pending() const;
 
-    void after_update(World& world) override { deliver(world); }
+    // The world's platform-callback phase.
+    Phase phase() const override { return Phase::PlatformCallbacks; }
+    void run(World& world) override { deliver(world); }
 
   private:
     struct Entry {

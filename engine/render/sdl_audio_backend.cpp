@@ -55,7 +55,8 @@ Mix_Chunk* SdlAudioBackend::chunk_for(const AudioClipPtr& clip) {
         }
     }
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-    if (clip->samples.empty() || clip->sample_rate <= 0) return nullptr;
+    const std::vector<float>& samples = clip->samples();  // rendered now, on first play
+    if (samples.empty() || clip->sample_rate <= 0) return nullptr;
 
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sample_rate, format_,
@@ -63,11 +64,11 @@ Mix_Chunk* SdlAudioBackend::chunk_for(const AudioClipPtr& clip) {
         log::warning("cannot convert the clip " + clip->name + ": " + SDL_GetError());
         return nullptr;
     }
-    const int bytes = static_cast<int>(clip->samples.size() * sizeof(float));
+    const int bytes = static_cast<int>(samples.size() * sizeof(float));
     cvt.len = bytes;
     auto* buffer = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(bytes) * cvt.len_mult));
     if (!buffer) return nullptr;
-    std::memcpy(buffer, clip->samples.data(), static_cast<std::size_t>(bytes));
+    std::memcpy(buffer, samples.data(), static_cast<std::size_t>(bytes));
     cvt.buf = buffer;
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         SDL_free(buffer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"
 
@@ -83,11 +84,22 @@ bool SceneManager::try_load(int build_index) {
 
 void SceneManager::load_now(int build_index) {
     auto load = request(build_index);
-    activate(*load);
+    load_now(std::move(load));
 }
 
 void SceneManager::load_now(std::string_view scene) {
     auto load = request(scene);
+    load_now(std::move(load));
+}
+
+void SceneManager::load_now(std::shared_ptr<SceneLoadOperation> load) {
+    // Inside a frame the world is walking the objects a load would destroy: it waits for the
+    // end of the frame, as load() does.
+    if (world_ && world_->locked()) {
+        read(*load);
+        direct_ = std::move(load);
+        return;
+    }
     activate(*load);
 }
 
@@ -101,7 +113,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::load_async(std::string_view sc
     return background_.back();
 }
 
-void SceneManager::end_frame(World& world) {
+void SceneManager::run(World& world) {
     world_ = &world;
     if (direct_) {
         auto load = std::move(direct_);

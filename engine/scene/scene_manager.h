@@ -59,7 +59,8 @@ class SceneManager final : public Subsystem {
     // load(), for the game's own scene changes: a ContentError is written to the error log
     // instead of thrown, and the current scene stays. False when nothing will load.
     bool try_load(int build_index);
-    // A direct load at once: start-up, and tests and scripts between frames.
+    // A direct load at once: start-up, and tests and scripts between frames. Inside a frame
+    // it waits for the frame's end, as load() does.
     void load_now(int build_index);
     void load_now(std::string_view scene);
     // A background load; `allow_scene_activation` of the operation holds it at 0.9.
@@ -76,12 +77,15 @@ class SceneManager final : public Subsystem {
     void set_background_load_frames(int frames) { background_frames_ = frames > 0 ? frames : 1; }
     int background_load_frames() const { return background_frames_; }
 
-    void end_frame(World& world) override;
+    // The end of the frame, after the deferred destroys: a pending load appears.
+    Phase phase() const override { return Phase::EndOfFrame; }
+    void run(World& world) override;
 
   private:
     std::shared_ptr<SceneLoadOperation> request(int build_index);
     std::shared_ptr<SceneLoadOperation> request(std::string_view scene);
     void read(SceneLoadOperation& load);
+    void load_now(std::shared_ptr<SceneLoadOperation> load);
     void activate(SceneLoadOperation& load);
 
     World* world_ = nullptr;

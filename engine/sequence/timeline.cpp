@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void Timeline::after_update(World& world) {
+void Timeline::run(World& world) {
     // Fixed order: a tween started by a sequence step counts from the next frame, and a tween
     // completed this frame is seen by a sequence waiting for it in the next.
     sequences_.update(world);

@@ -1,6 +1,6 @@
 #pragma once
 // Timeline: the subsystem that runs the world's timed sequences, then its tweens and delayed
-// calls, once per frame after the per-frame calls. It is added to a world on first use by
+// calls, once per frame in the timeline phase. It is added to a world on first use by
 // start_sequence (sequence.h) and the tween functions (engine/tween/tweens.h).
 #include "engine/core/world.h"
 #include "engine/sequence/sequence_runner.h"
@@ -13,7 +13,8 @@ class Timeline final : public Subsystem {
     SequenceRunner& sequences() { return sequences_; }
     TweenRunner& tweens() { return tweens_; }
 
-    void after_update(World& world) override;
+    Phase phase() const override { return Phase::Timeline; }
+    void run(World& world) override;
     void component_stopped(Component& component) override;
     void component_destroyed(Component& component) override;
 

@@ -42,10 +42,11 @@ void append_subtree(const SceneObject& object, const UiFrame& frame,
     for (const auto& component : object.components()) {
         if (!component->is_created() || component->is_destroy_pending() || !component->enabled())
             continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) {
+        if (component->has_kind_bit(Graphic::kind_bit())) {
+            auto* graphic = static_cast<Graphic*>(component.get());
             const bool clipped = graphic->maskable && clip.has_value();
             out.push_back({Ref<Graphic>(graphic), rect, clipped ? *clip : Rect{}, clipped});
-        } else if (dynamic_cast<const RectMask*>(component.get())) {
+        } else if (component->has_kind_bit(RectMask::kind_bit())) {
             child_clip = clip ? clip->intersect(rect) : rect;
         }
     }

@@ -11,6 +11,11 @@ class RectTransform;
 
 class Graphic : public Component {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+
     Color color;
     bool raycast_target = true;
     bool maskable = true;
@@ -21,7 +26,7 @@ class Graphic : public Component {
     ENGINE_DESCRIBED(Graphic)
 
   protected:
-    Graphic() = default;
+    Graphic() { mark_kind_bit(kind_bit()); }
 };
 
 }  // namespace engine

@@ -21,6 +21,11 @@ struct PointerEvent {
 
 class PointerHandler : public Component {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+
     virtual void on_pointer_enter(const PointerEvent&) {}
     virtual void on_pointer_leave(const PointerEvent&) {}
     virtual void on_pointer_down(const PointerEvent&) {}
@@ -31,7 +36,7 @@ class PointerHandler : public Component {
     ENGINE_DESCRIBED(PointerHandler)
 
   protected:
-    PointerHandler() = default;
+    PointerHandler() { mark_kind_bit(kind_bit()); }
 };
 
 }  // namespace engine

@@ -8,6 +8,12 @@ namespace engine {
 
 class RectMask : public Component {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    RectMask() { mark_kind_bit(kind_bit()); }
+
     ENGINE_DESCRIBED(RectMask)
 };
 

@@ -10,7 +10,6 @@
 namespace engine {
 
 UiSystem& UiSystem::of(World& world) {
-    // Input first, so that its frame hook runs before the routing.
     Input::of(world);
     UiSystem& ui = world.ensure_subsystem<UiSystem>();
     ui.world_ = &world;
@@ -20,10 +19,12 @@ UiSystem& UiSystem::of(World& world) {
 void UiSystem::add_canvas(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), Ref<Canvas>(canvas)) == canvases_.end())
         canvases_.emplace_back(canvas);
+    canvases_changed_ = true;
 }
 
 void UiSystem::remove_canvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return c == &canvas || !c; });
+    canvases_changed_ = true;
 }
 
 void UiSystem::build_draw_list(std::vector<UiDrawItem>& out) {
@@ -64,9 +65,9 @@ PointerHandler* UiSystem::handler_at(Vec2 screen_point) const {
     Graphic* g = hit(routing_items_, screen_point);
     for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
         for (const auto& component : t->object().components())
-            if (auto* h = dynamic_cast<PointerHandler*>(component.get());
-                h && h->is_active_and_enabled())
-                return h;
+            if (component->has_kind_bit(PointerHandler::kind_bit()) &&
+                component->is_active_and_enabled())
+                return static_cast<PointerHandler*>(component.get());
     return nullptr;
 }
 
@@ -121,11 +122,19 @@ void UiSystem::route(const PointerSample& sample) {
     }
 }
 
-void UiSystem::begin_frame(World& world) {
+void UiSystem::run(World& world) {
     world_ = &world;
     Input* input = world.subsystem<Input>();
     if (!input) return;
-    input->update(world);
+    // With no touch, and the mouse neither pressed, released, held nor moved, nothing can
+    // change for a pointer unless the canvases did: the draw list is not rebuilt.
+    const bool mouse = input->pointer_source() == PointerSource::Mouse;
+    const bool mouse_busy =
+        mouse && (input->pointer_held() || input->pointer_went_down() || input->pointer_went_up() ||
+                  input->pointer_position() != last_mouse_);
+    last_mouse_ = input->pointer_position();
+    if (input->touches().empty() && !mouse_busy && !canvases_changed_) return;
+    canvases_changed_ = false;
     build_draw_list(routing_items_);
 
     for (PointerState& s : pointers_) s.seen = false;

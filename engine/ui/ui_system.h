@@ -2,7 +2,8 @@
 // UiSystem: the canvases of a world, and the routing of pointers to their elements.
 //
 // Each frame, right after input is applied, every touch (in index order) and then the
-// mouse-driven primary pointer are hit-tested against the canvases, topmost first: the
+// mouse-driven primary pointer are hit-tested against the canvases, topmost first (unless no
+// touch is down and the mouse is idle, and no canvas came or went: then nothing is routed): the
 // canvas of the highest sort order, and in it the graphic drawn last. Only raycast-target
 // graphics of active objects catch pointers, and the notifications go to the nearest handler
 // up the hierarchy from the graphic caught (see PointerHandler).
@@ -26,7 +27,9 @@ class UiSystem final : public Subsystem {
     // The world's UI, added on first use together with the input it routes.
     static UiSystem& of(World& world);
 
-    void begin_frame(World& world) override;
+    // The UI routing phase, right after the input phase.
+    Phase phase() const override { return Phase::UiRouting; }
+    void run(World& world) override;
 
     // Canvases take part while enabled.
     void add_canvas(Canvas& canvas);
@@ -72,6 +75,8 @@ class UiSystem final : public Subsystem {
     std::vector<UiDrawItem> routing_items_;
     std::vector<UiDrawItem> query_items_;
     std::vector<PointerState> pointers_;
+    Vec2 last_mouse_{0.0f};
+    bool canvases_changed_ = false;
 };
 
 // Shortcuts for game code.

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation_controller.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"

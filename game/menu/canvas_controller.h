@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 #include "game/menu/canvas_controller.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/event.h"
 #include "engine/ui/text.h"
 #include "game/foundation/button_effect_logic.h"

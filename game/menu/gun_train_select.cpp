@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 #include "game/menu/canvas_controller.h"
 #include "game/menu/set_native_ui.h"

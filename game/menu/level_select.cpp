@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 #include "game/menu/canvas_controller.h"
 

@@ -4,7 +4,7 @@
 // reachable network at that moment; a placeholder entry (coming_soon) only says so.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shine_effect.h"
 #include "game/foundation/button_effect_logic.h"

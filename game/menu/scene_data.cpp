@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/reflect/registry.h"
 
 ENGINE_REGISTER_COMPONENT(SceneData, EventBehaviour) {
     type.field("content", &SceneData::content).field("txtLoading", &SceneData::txtLoading);

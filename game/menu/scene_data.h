@@ -8,7 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/sequence/sequence.h"
 #include "engine/ui/text.h"

@@ -1,6 +1,7 @@
 #include "game/menu/setting.h"
 
 #include "engine/core/transform.h"
+#include "engine/reflect/registry.h"
 #include "game/data/pref_data.h"
 #include "game/foundation/sound_control.h"
 

@@ -3,7 +3,7 @@
 // picture and applies the flag to the audio service at once.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "game/foundation/button_effect_logic.h"

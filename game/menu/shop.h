@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "game/foundation/button_effect_logic.h"
 
 class Shop : public engine::Component {

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "game/data/pref_data.h"
 #include "game/menu/canvas_controller.h"

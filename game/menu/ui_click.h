@@ -2,7 +2,7 @@
 // UIClick: small operations that buttons of the menu and of the level scenes are bound to.
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 
 class UIClick : public engine::Component {
   public:

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
 #include "engine/scene/scene_loader.h"
 
 ENGINE_REGISTER_COMPONENT(CoinArrow, engine::Component) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 
 class CoinArrow : public engine::Component {
   public:

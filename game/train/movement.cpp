@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/reflect/registry.h"
 #include "engine/tween/tweens.h"
 
 ENGINE_REGISTER_COMPONENT(movement, engine::Component) {

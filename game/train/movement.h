@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/reflect/registry.h"
+#include "engine/reflect/described.h"
 #include "engine/tween/path_animation.h"
 #include "engine/tween/tween.h"
 

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"

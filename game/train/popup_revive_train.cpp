@@ -1,7 +1,6 @@
 #include "game/train/popup_revive_train.h"
 
 #include <string>
-
 #include "engine/core/scene_object.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"

@@ -4,7 +4,6 @@
 // level. Its coin multiplier pays the battle's coins times the arrow's factor for a video.
 #include "engine/core/ref.h"
 #include "engine/reflect/described.h"
-#include "engine/reflect/registry.h"
 #include "engine/sequence/sequence.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"

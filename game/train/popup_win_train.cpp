@@ -1,7 +1,6 @@
 #include "game/train/popup_win_train.h"
 
 #include <string>
-
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/registry.h"

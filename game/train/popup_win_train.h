@@ -4,7 +4,6 @@
 // multiplier pays them once more times the arrow's factor for a video.
 #include "engine/core/ref.h"
 #include "engine/reflect/described.h"
-#include "engine/reflect/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/foundation/base_popup.h"

@@ -17,9 +17,10 @@ AudioClipPtr tone(const char* name, double seconds = 30.0) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sample_rate = 22050;
-    clip->samples.resize(static_cast<std::size_t>(seconds * clip->sample_rate));
-    for (std::size_t i = 0; i < clip->samples.size(); ++i)
-        clip->samples[i] = 0.3f * std::sin(static_cast<float>(i) * 0.06f);
+    std::vector<float> samples(static_cast<std::size_t>(seconds * clip->sample_rate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * std::sin(static_cast<float>(i) * 0.06f);
+    clip->set_samples(std::move(samples));
     return clip;
 }
 

@@ -300,8 +300,19 @@ TEST_F(ClipLibraryTest, LoadsGoodRecipesAndReportsBrokenOnesWithTheirPlace) {
     EXPECT_EQ(library.load_directory(dir_), 2);
     ASSERT_NE(library.find("beep"), nullptr);
     EXPECT_NE(library.find("full"), nullptr);
-    EXPECT_EQ(library.find("beep")->samples.size(), 4000u);
+    EXPECT_FALSE(library.find("beep")->rendered()) << "not before it is first played";
     EXPECT_DOUBLE_EQ(library.find("beep")->length(), 0.5);
+    {
+        World world;  // the null backend records what plays and renders nothing
+        AudioSource& source = world.create_object("speaker").add_component<AudioSource>();
+        source.set_clip(library.find("beep"));
+        source.play();
+        source.play_one_shot(library.find("beep"));
+        world.step();
+        EXPECT_FALSE(library.find("beep")->rendered());
+    }
+    EXPECT_EQ(library.find("beep")->samples().size(), 4000u);
+    EXPECT_TRUE(library.find("beep")->rendered());
     EXPECT_EQ(library.find("bad_wave"), nullptr);
 
     ASSERT_EQ(log::captured().size(), broken.size());

@@ -262,7 +262,8 @@ TEST(LayerMaskTest, ContentGivesBitsOrALayerList) {
 // Creates a collider from a subsystem hook, as a scene load at the end of a frame does.
 class LateBuilder : public Subsystem {
   public:
-    void end_frame(World& world) override {
+    Phase phase() const override { return Phase::EndOfFrame; }
+    void run(World& world) override {
         if (built_) return;
         built_ = true;
         world.create_object("late").add_component<BoxCollider>();
@@ -274,7 +275,8 @@ class LateBuilder : public Subsystem {
 
 class FrameCounter : public Subsystem {
   public:
-    void end_frame(World&) override { ++frames; }
+    Phase phase() const override { return Phase::EndOfFrame; }
+    void run(World&) override { ++frames; }
     int frames = 0;
 };
 

@@ -21,10 +21,33 @@ class LoadOnUpdate : public Component {
     }
 };
 
+// One of many components; the one marked loads a scene at once from its per-frame call, and
+// every one counts its update.
+int g_updates = 0;
+class LoadNowOnUpdate : public Component {
+  public:
+    bool loads = false;
+    void on_update() override {
+        ++g_updates;
+        if (std::exchange(loads, false)) SceneManager::of(world()).load_now("second");
+    }
+    ENGINE_DESCRIBED(LoadNowOnUpdate)
+};
+ENGINE_REGISTER_COMPONENT(LoadNowOnUpdate, Component) {}
+
+// Calls the whole-world operation a load is made of, which a frame does not allow.
+class BeginSceneOnUpdate : public Component {
+  public:
+    void on_update() override { world().begin_new_scene(); }
+    ENGINE_DESCRIBED(BeginSceneOnUpdate)
+};
+ENGINE_REGISTER_COMPONENT(BeginSceneOnUpdate, Component) {}
+
 // A service some component adds the first time it is created.
 struct LateService : Subsystem {
     int frames = 0;
-    void end_frame(World&) override { ++frames; }
+    Phase phase() const override { return Phase::EndOfFrame; }
+    void run(World&) override { ++frames; }
 };
 class NeedsService : public Component {
   public:
@@ -79,6 +102,53 @@ TEST_F(SceneManagerTest, DirectLoadHappensAtTheEndOfTheFrameAndKeepsPersistentRo
     EXPECT_NE(world.find_object("Three"), nullptr);
     EXPECT_EQ(scenes.active_build_index(), -1) << "not in the build list";
     EXPECT_EQ(scenes.active_scene_name(), "extra");
+}
+
+TEST_F(SceneManagerTest, LoadNowFromInsideAnUpdateWaitsForTheEndOfTheFrame) {
+    scenes.load_now(0);
+    // Many components on many objects, so that the live list a load compacts is long and the
+    // loading one sits in its middle.
+    std::vector<Ref<LoadNowOnUpdate>> components;
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& object = world.create_object("Walker" + std::to_string(i));
+        for (int c = 0; c < 3; ++c)
+            components.emplace_back(&object.add_component<LoadNowOnUpdate>());
+    }
+    world.step();  // every one has started
+    components[301]->loads = true;
+
+    g_updates = 0;
+    world.step();
+    EXPECT_EQ(g_updates, 600);
+    // Every component of the old scene had its update in that frame, the loading one's
+    // neighbours after it too; then the new scene appeared.
+    EXPECT_EQ(scenes.active_scene_name(), "second");
+    EXPECT_NE(world.find_object("Two"), nullptr);
+    EXPECT_EQ(world.find_object("One"), nullptr);
+    for (const Ref<LoadNowOnUpdate>& c : components) EXPECT_FALSE(c) << "destroyed by the load";
+    EXPECT_FALSE(world.locked());
+    world.step();
+    EXPECT_TRUE(world.find_object("Two")->get_component<SceneProbe>()->is_started());
+}
+
+TEST_F(SceneManagerTest, TheWorldIsLockedWhileAFrameWalksItsObjects) {
+    struct Probe : Subsystem {
+        Phase phase() const override { return Phase::Late; }
+        void run(World& world) override { locked_in_late = world.locked(); }
+        bool locked_in_late = false;
+    };
+    auto& probe = world.add_subsystem<Probe>();
+    EXPECT_FALSE(world.locked());
+    world.step();
+    EXPECT_TRUE(probe.locked_in_late);
+    EXPECT_FALSE(world.locked());
+    EXPECT_FALSE(world.current_phase().has_value());
+}
+
+TEST_F(SceneManagerTest, BeginningASceneInsideAFrameIsStoppedInDebugBuilds) {
+    scenes.load_now(0);
+    world.find_object("One")->add_component<BeginSceneOnUpdate>();
+    EXPECT_DEBUG_DEATH(world.step(), "begin_new_scene inside a frame");
 }
 
 TEST_F(SceneManagerTest, BackgroundLoadHoldsAtPointNineUntilActivationIsAllowed) {

@@ -22,7 +22,7 @@ inline engine::AudioClipPtr make_clip(const std::string& name, double seconds = 
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
     clip->sample_rate = 1000;
-    clip->samples.assign(static_cast<std::size_t>(seconds * 1000), 0.0f);
+    clip->set_samples(std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.0f));
     return clip;
 }
 
