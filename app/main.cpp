@@ -2,6 +2,7 @@
 // app/runner.h, the window from app/desktop.h.
 #include <iostream>
 
+#include "app/content_check.h"
 #include "app/desktop.h"
 #include "app/options.h"
 #include "app/runner.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
             std::cout << (changed ? "updated " : "up to date: ")
                       << (root / "data" / "guns.json").string() << "\n";
             return ok ? 0 : 2;
+        }
+        if (options->check_content) {
+            if (options->content_dir) engine::Content::set_default_root(*options->content_dir);
+            return app::check_content(std::cout, std::cerr) == 0 ? 0 : 2;
         }
         app::apply_settings(*options);
         return options->windowed() ? app::run_windowed(*options) : app::run_headless(*options);

@@ -135,6 +135,10 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
     cli.add_flag("--update-content", o.update_content,
                  "recompute the derived texts of the content records (the guns' min and max "
                  "summaries) and rewrite the files that changed");
+    cli.add_flag("--check-content", o.check_content,
+                 "load every scene of the build list and check the levels: the per-level "
+                 "lists, every quest item on the walkable mesh and reachable from the player's "
+                 "start; exit 2 with one line per problem");
     cli.add_flag("--help-script", o.help_script,
                  "print the automation script commands as a Markdown table, then exit");
 

@@ -14,6 +14,7 @@ namespace app {
 struct Options {
     bool update_content = false;
     bool help_script = false;
+    bool check_content = false;
     bool headless = false;
     std::optional<std::string> scene;  // a build index or a scene name
     std::optional<int> frames;
