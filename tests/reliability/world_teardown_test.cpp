@@ -11,6 +11,13 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 
+// GCC pairs the inlined std::free of operator delete below with the operator new call that
+// made the block, and reports them as mismatched: it does not see that this operator new takes
+// its blocks from malloc.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
