@@ -1,4 +1,5 @@
 #include "game/foot/canvas_in_game.h"
+#include "game/foundation/notice.h"
 
 #include <fmt/format.h>
 
@@ -273,20 +274,7 @@ void CanvasInGame::NextLv() {
 
 void CanvasInGame::Notify(std::string s, bool success) {
     engine::log::debug("noti: " + s);
-    delay_notify.kill();
-    if (!notify) return;
-    notify->set_active(true);
-    if (txt_notify) {
-        txt_notify->text = s;
-        txt_notify->color = success ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f}
-                                    : engine::Color{0.7f, 0.23f, 0.23f, 1.0f};
-    }
-    // From its beginning, so that a new notice always restarts the pop-in.
-    if (auto* anim = notify->get_component<engine::AnimationController>())
-        anim->play("notify", 0, 0.0f);
-    delay_notify = engine::delay_call(*this, 2.0f, [this] {
-                       if (notify) notify->set_active(false);
-                   }).set_real_time();
+    ShowNotice(*this, notify, txt_notify, s, success, delay_notify);
 }
 
 void CanvasInGame::FindDirection(bool cached) {

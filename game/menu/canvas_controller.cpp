@@ -7,6 +7,7 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tweens.h"
 #include "game/data/pref_data.h"
+#include "game/foundation/notice.h"
 #include "game/services/ads_adapter.h"
 
 ENGINE_REGISTER_COMPONENT(CanvasController, engine::Component) {
@@ -87,19 +88,7 @@ void CanvasController::SelectTrain() {
 void CanvasController::SelectGunTrain() { SetActive(select_gun_train, true); }
 
 void CanvasController::Notify(const std::string& s, bool success) {
-    delay_notify.kill();
-    if (!notify) return;
-    notify->set_active(true);
-    if (txt_notify) {
-        txt_notify->text = s;
-        txt_notify->color = success ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f}
-                                    : engine::Color{0.7f, 0.23f, 0.23f, 1.0f};
-    }
-    // From its beginning, so that a new notice always restarts the pop-in.
-    if (auto* anim = notify->get_component<engine::AnimationController>())
-        anim->play("notify", 0, 0.0f);
-    delay_notify =
-        engine::delay_call(*this, 2.0f, [this] { SetActive(notify, false); }).set_real_time();
+    ShowNotice(*this, notify, txt_notify, s, success, delay_notify);
 }
 
 void CanvasController::CompleteMenu(int cur_index) {
