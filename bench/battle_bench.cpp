@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/counting_allocator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
@@ -18,30 +19,6 @@
 #include "game/train/train_battle.h"
 #include "game/train/train_control.h"
 #include "game/train/turn_on_train.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Counting allocator for this binary only. Not inlined: the compiler would take the malloc()
-// and free() it sees inside for a mismatch with new and delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -77,9 +54,9 @@ void BM_BattleFrameFiring(benchmark::State& state) {
             battle = std::make_unique<Battle>();
             state.ResumeTiming();
         }
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = bench::allocations.load(std::memory_order_relaxed);
         battle->world->step();
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += bench::allocations.load(std::memory_order_relaxed) - before;
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));

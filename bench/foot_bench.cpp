@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/counting_allocator.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -22,29 +23,6 @@
 #include "game/foot/player_controller.h"
 #include "game/foot/task_manager.h"
 #include "game/foot/trailer_cam_level.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Counting allocator for this binary only (see battle_bench.cpp).
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -101,9 +79,9 @@ void BM_FootFrameChased(benchmark::State& state) {
             state.ResumeTiming();
         }
         foot->turn();
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = bench::allocations.load(std::memory_order_relaxed);
         foot->world->step();
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += bench::allocations.load(std::memory_order_relaxed) - before;
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));

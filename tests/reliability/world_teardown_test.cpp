@@ -11,25 +11,22 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 
-// GCC pairs the inlined std::free of operator delete below with the operator new call that
-// made the block, and reports them as mismatched: it does not see that this operator new takes
-// its blocks from malloc.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Not inlined: the compiler would take the malloc() and free() it sees inside for a mismatch
+// with new and delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (g_counting) ++g_allocations;
     if (void* memory = std::malloc(size ? size : 1)) return memory;
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 // Every other form goes through the two above, so that no block is freed by another allocator.
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
