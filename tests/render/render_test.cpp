@@ -406,7 +406,8 @@ TEST_F(RenderTest, TheHudDrawsPanelsAndTextOverTheScene) {
 
 // Pictures and texts are drawn in batches, yet what overlaps keeps the draw list's order: a
 // panel drawn after a text covers it, a text drawn after the panel shows on it, and so on
-// through several layers (a popup over a labelled button over a bar).
+// through several layers (a popup over a labelled button over a bar), and a plain rectangle
+// over a rounded panel (they have programs of their own) covers it.
 TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
     SceneObject& canvas = add_canvas();
     const Color grey{0.3f, 0.3f, 0.3f, 1}, blue{0.1f, 0.2f, 0.8f, 1}, red{0.8f, 0.1f, 0.1f, 1};
@@ -422,6 +423,10 @@ TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
     add_element<engine::Image>(canvas, {0, 1600}, {1080, 200}, blue);  // over the label
     label({40, 1620}, "OVER");                                         // on that
     add_element<engine::Image>(canvas, {0, 1000}, {1080, 400}, red);   // apart
+    const Color green{0.1f, 0.7f, 0.2f, 1};
+    add_element<engine::Image>(canvas, {0, 200}, {1080, 300}, green).sprite =
+        &SpriteRegistry::instance().add({"panel", 64, 64, 64, 64});
+    add_element<engine::Image>(canvas, {300, 250}, {400, 200}, grey);  // over the panel
     const Bitmap image = capture();
     // The band of the blue panel (pixels 400 to 450) shows white text only from "OVER": right
     // of where "OVER" ends, nothing of the longer "UNDERNEATH" shows through.
@@ -432,6 +437,8 @@ TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
         << "the blue panel hides the first label, and the second one is shorter";
     EXPECT_TRUE(near_color(at(image, {135, 300}), red));
     EXPECT_TRUE(near_color(at(image, {135, 380}), grey));
+    EXPECT_TRUE(near_color(at(image, {125, 87}), grey)) << "the plain rectangle on the panel";
+    EXPECT_TRUE(near_color(at(image, {30, 87}), green));
 }
 
 TEST_F(RenderTest, ImagesShowTheirFillMaskAndShine) {
