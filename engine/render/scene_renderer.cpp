@@ -24,7 +24,7 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in mat4 a_model;
 layout(location = 6) in mat3 a_normal_matrix;
 layout(location = 9) in vec4 a_color;
-layout(location = 10) in float a_flash;
+layout(location = 10) in vec4 a_flash;
 uniform mat4 u_view_projection;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];
@@ -39,8 +39,8 @@ void main() {
         if (i >= u_light_count) break;
         light += u_light_color[i] * max(dot(n, -u_light_direction[i]), 0.0);
     }
-    // A hit flash draws towards white over the light, so it reads on shaded sides too.
-    v_color = vec4(mix(a_color.rgb * light, vec3(1.0), a_flash), a_color.a);
+    // A flash draws towards its colour over the light, so it reads on shaded sides too.
+    v_color = vec4(mix(a_color.rgb * light, a_flash.rgb, a_flash.a), a_color.a);
     gl_Position = u_view_projection * a_model * vec4(a_position, 1.0);
 }
 )";
@@ -161,7 +161,10 @@ void SceneRenderer::collect(const World& world, const Camera& camera, int height
         const Mat4 placement = renderer->transform().local_to_world();
         const Vec3& size = renderer->size;
         const Vec4 color = to_vec4(renderer->color);
-        flash_ = std::clamp(renderer->flash, 0.0f, 1.0f);
+        // A hit's white over a warning's glow.
+        flash_ = renderer->flash > 0.0f ? Vec4(1.0f, 1.0f, 1.0f, std::min(renderer->flash, 1.0f))
+                                        : Vec4(renderer->glow.r, renderer->glow.g, renderer->glow.b,
+                                               std::clamp(renderer->glow.a, 0.0f, 1.0f));
         switch (renderer->shape) {
             case PrimitiveShape::Box:
                 add_item(box_, glm::scale(placement, size), color);

@@ -75,7 +75,7 @@ class SceneRenderer {
     Vec3 camera_forward_{0.0f, 0.0f, 1.0f};
     Vec4 frustum_[6];
     float pixels_per_unit_ = 0.0f;  // on screen, of a length across the view at depth 1
-    float flash_ = 0.0f;            // of the mesh renderer being collected
+    Vec4 flash_{0.0f};              // of the mesh renderer being collected
 };
 
 }  // namespace engine

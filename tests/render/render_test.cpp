@@ -290,6 +290,30 @@ TEST_F(RenderTest, TheBossFlashesWhiteOnTheFrameOfABulletHit) {
     EXPECT_LT(plain, flashed / 10) << "in its own dark colours again after a few frames";
 }
 
+// A warning's glow draws a shape towards its colour over the light, on the unlit side too; a
+// hit's flash shows over the glow.
+TEST_F(RenderTest, AGlowTintsAShapeAndAFlashShowsOverIt) {
+    add_camera({0, 0, -5}, {0, 0, 0});
+    MeshRenderer& shape =
+        add_shape(PrimitiveShape::Sphere, {0, 0, 0}, Vec3(2), {0.15f, 0.1f, 0.15f, 1});
+    add_light({0, -90, 0});
+    const struct {
+        Color glow;
+        float flash;
+        bool red, white;
+    } cases[] = {{{1, 0, 0, 0}, 0.0f, false, false},
+                 {{1, 0, 0, 0.8f}, 0.0f, true, false},
+                 {{1, 0, 0, 0.8f}, 1.0f, false, true}};
+    for (const auto& c : cases) {
+        shape.glow = c.glow;
+        shape.flash = c.flash;
+        const Rgb unlit = at(capture(), {135 - 60, 240});
+        EXPECT_EQ(unlit.r > 170 && unlit.g < 80, c.red)
+            << "glow " << c.glow.a << " flash " << c.flash;
+        EXPECT_EQ(unlit.brightness() > 700, c.white) << "glow " << c.glow.a << " flash " << c.flash;
+    }
+}
+
 TEST_F(RenderTest, FacesTowardsTheLightAreBrighter) {
     add_camera({0, 0, -5}, {0, 0, 0});
     add_shape(PrimitiveShape::Sphere, {0, 0, 0}, Vec3(2), {1, 1, 1, 1});
