@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/platform/ad_overlay.h"
 #include "engine/platform/build.h"
 #include "engine/platform/platform.h"
 #include "engine/script/script_commands.h"
@@ -138,30 +137,17 @@ const bool registered = [] {
                             platform().app_open_ads.load_latency = seconds;
                         }});
     // The player on the ad on screen; each runs one frame so that its events are delivered.
-    auto on_ad = [](void (*act)(engine::World&)) {
-        return [act](ScriptContext& s, const ScriptArgs&) {
-            engine::AdOverlay* overlay = engine::AdOverlay::showing(s.world());
-            if (!overlay) {
-                s.expect(false, "an ad on screen", "none");
-                return;
-            }
-            act(s.world());
-            s.world().step();
-        };
-    };
-    register_script_command("ads watch", {"ads watch", 0, 0, on_ad([](engine::World& w) {
-                                              if (auto* o = engine::AdOverlay::showing(w)) {
-                                                  o->Finish();
-                                                  o->Close();
-                                              }
-                                          })});
-    register_script_command("ads close", {"ads close", 0, 0, on_ad([](engine::World& w) {
-                                              if (auto* o = engine::AdOverlay::showing(w))
-                                                  o->Close();
-                                          })});
-    register_script_command(
-        "ads fail",
-        {"ads fail", 0, 0, on_ad([](engine::World&) { platform().ads.fail_showing(); })});
+    for (engine::AdAction action :
+         {engine::AdAction::Watch, engine::AdAction::Close, engine::AdAction::Fail}) {
+        const std::string name = std::string("ads ") + engine::ad_action_name(action);
+        register_script_command(name, {name, 0, 0, [action](ScriptContext& s, const ScriptArgs&) {
+                                           if (!platform().act_on_ad(s.world(), action)) {
+                                               s.expect(false, "an ad on screen", "none");
+                                               return;
+                                           }
+                                           s.world().step();
+                                       }});
+    }
     register_script_command(
         "ads request",
         {"ads request rewarded|interstitial PLACEMENT LEVEL", 3, 3,
