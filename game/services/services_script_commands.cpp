@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/platform/ad_overlay.h"
 #include "engine/platform/build.h"
 #include "engine/platform/platform.h"
 #include "engine/script/script_commands.h"
@@ -148,37 +147,32 @@ const bool registered = [] {
                                             },
                                             nullptr, "seconds an ad load takes (default 0.5)"});
     // The player on the ad on screen; each runs one frame so that its events are delivered.
-    auto on_ad = [](void (*act)(engine::World&)) {
-        return [act](ScriptContext& s, const ScriptArgs&) {
-            engine::AdOverlay* overlay = engine::AdOverlay::showing(s.world());
-            if (!overlay) {
-                s.expect(false, "an ad on screen", "none");
-                return;
-            }
-            act(s.world());
-            s.world().step();
-        };
+    struct AdActionCommand {
+        engine::AdAction action;
+        const char* help;
     };
-    register_script_command("ads watch", {"ads watch", 0, 0, on_ad([](engine::World& w) {
-                                              if (auto* o = engine::AdOverlay::showing(w)) {
-                                                  o->Finish();
-                                                  o->Close();
-                                              }
-                                          }),
-                                          nullptr,
-                                          "the ad on screen is watched to its end (a rewarded "
-                                          "video pays), then closed; runs one frame"});
-    register_script_command("ads close", {"ads close", 0, 0, on_ad([](engine::World& w) {
-                                              if (auto* o = engine::AdOverlay::showing(w))
-                                                  o->Close();
-                                          }),
-                                          nullptr,
-                                          "the ad on screen is closed now (a rewarded video "
-                                          "closed early pays nothing); runs one frame"});
-    register_script_command(
-        "ads fail",
-        {"ads fail", 0, 0, on_ad([](engine::World&) { platform().ads.fail_showing(); }), nullptr,
-         "the ad on screen fails to show (the SDK's show-failed event); runs one frame"});
+    for (const AdActionCommand& command :
+         {AdActionCommand{engine::AdAction::Watch,
+                          "the ad on screen is watched to its end (a rewarded video pays), then "
+                          "closed; runs one frame"},
+          AdActionCommand{engine::AdAction::Close,
+                          "the ad on screen is closed now (a rewarded video closed early pays "
+                          "nothing); runs one frame"},
+          AdActionCommand{engine::AdAction::Fail,
+                          "the ad on screen fails to show (the SDK's show-failed event); runs "
+                          "one frame"}}) {
+        const engine::AdAction action = command.action;
+        const std::string name = std::string("ads ") + engine::ad_action_name(action);
+        register_script_command(name, {name, 0, 0,
+                                       [action](ScriptContext& s, const ScriptArgs&) {
+                                           if (!platform().act_on_ad(s.world(), action)) {
+                                               s.expect(false, "an ad on screen", "none");
+                                               return;
+                                           }
+                                           s.world().step();
+                                       },
+                                       nullptr, command.help});
+    }
     register_script_command(
         "ads request",
         {"ads request rewarded|interstitial PLACEMENT LEVEL", 3, 3,
