@@ -18,6 +18,7 @@ ENGINE_REGISTER_COMPONENT(AudioSource, Component) {
     type.field("play_on_enable", &AudioSource::play_on_enable_);
     type.property<bool>("playing", [](const AudioSource& s) { return s.is_playing(); });
     type.property<double>("time", [](const AudioSource& s) { return s.time(); });
+    type.read_only("last_played", &AudioSource::last_played_);
     type.operation("play", &AudioSource::play);
     type.operation("stop", &AudioSource::stop);
     type.operation("set_mute", &AudioSource::set_mute);
@@ -63,6 +64,7 @@ void AudioSource::play() {
     AudioBackend& out = backend();
     out.configure(channel_, settings());
     out.play(channel_, clip_);
+    last_played_ = clip_;
     clip_playing_ = true;
     clip_time_ = 0.0;
     clip_length_ = clip_->length();
@@ -74,6 +76,7 @@ void AudioSource::play_one_shot(const AudioClipPtr& clip, float volume_scale) {
     AudioBackend& out = backend();
     out.configure(channel_, settings());
     out.play_one_shot(channel_, clip, std::max(0.0f, volume_scale));
+    last_played_ = clip;
     one_shots_.push_back({clip->length()});
 }
 

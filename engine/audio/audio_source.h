@@ -40,6 +40,8 @@ class AudioSource : public Component {
     bool is_playing() const { return clip_playing_ || !one_shots_.empty(); }
     // Seconds into the clip while it plays.
     double time() const { return clip_playing_ ? clip_time_ : 0.0; }
+    // The clip it last started, with play() or play_one_shot(); null before the first.
+    const AudioClipPtr& last_played() const { return last_played_; }
 
     // The name of the source's object.
     const std::string& name() const;
@@ -65,6 +67,7 @@ class AudioSource : public Component {
     bool can_play();
 
     AudioClipPtr clip_;
+    AudioClipPtr last_played_;
     bool mute_ = false;
     float volume_ = 1.0f;
     bool loop_ = false;
