@@ -75,10 +75,10 @@ void apply_settings(const Options& o) {
     if (o.language) device.language = *o.language;
     if (o.time_zone_hours) device.time_zone_hours = *o.time_zone_hours;
     // A script keeps progress in memory unless told where, so that its `store clear` cannot
-    // touch the player's own progress.
+    // touch the player's own progress; so does the autoplay, which starts from a fresh store.
     if (o.data_dir)
         engine::Store::install(engine::Store::open(*o.data_dir));
-    else if (!o.script)
+    else if (!o.script && !o.autoplay)
         engine::Store::install(engine::Store::open(engine::Store::default_directory()));
     // The SDKs' reports and reminders live next to the progress (in memory with it).
     engine::Platform& platform = engine::Platform::current();
