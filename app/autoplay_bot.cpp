@@ -152,11 +152,20 @@ void AutoplayBot::stick(Vec2 axes) {
     const Vec2 centre = frame->to_screen(frame->local.center());
     const Vec2 radius = glm::abs(frame->scale) * joystick->radius * 0.98f;
     if (!fingers_[0].down) return touch_begin(0, centre);
+    // The stick let go of the finger (hidden and shown again): lift it, press again.
+    if (joystick->driving_pointer() != 0) return touch_end(0);
     touch_move(0, centre + axes * radius);
 }
 
 engine::SceneObject* AutoplayBot::shown(const std::string& path) const {
-    engine::SceneObject* object = engine::find_object_path(world_, path);
+    constexpr int kRetryFrames = 10;
+    Found& found = found_[path];
+    const std::int64_t frame = world_.time().frame_count();
+    if (!found.object && frame >= found.retry_frame) {
+        found.object = engine::find_object_path(world_, path);
+        found.retry_frame = frame + kRetryFrames;
+    }
+    engine::SceneObject* object = found.object.get();
     return alive(object) ? object : nullptr;
 }
 
@@ -182,6 +191,7 @@ bool AutoplayBot::think() {
         // A new scene: every finger is off the glass.
         for (Finger& finger : fingers_) finger.down = false;
         drag_home_found_ = false;
+        found_.clear();
         scene_ = scene;
         scene_serial_ = static_cast<std::uint64_t>(world_.current_scene());
         if (won_pending_) {
@@ -201,7 +211,8 @@ bool AutoplayBot::think() {
 
 // Ads and the consent popup, over everything else.
 bool AutoplayBot::think_overlays() {
-    if (engine::AdOverlay* ad = engine::AdOverlay::showing(world_)) {
+    engine::SceneObject* overlay = shown("AdOverlay");
+    if (engine::AdOverlay* ad = overlay ? overlay->get_component<engine::AdOverlay>() : nullptr) {
         lift_fingers();
         // Watched to its end, then closed.
         if (ad->finished) tap("AdOverlay/Close");

@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -103,6 +105,14 @@ class AutoplayBot {
     std::vector<LevelResult> results_;
     bool level_open_ = false;  // results_.back() is the level being played
     double attempt_seconds_ = 0.0;
+
+    // What `shown` found, per path, for this scene; a path not found is looked for again a
+    // few frames later (walking the scene for every button each frame is most of a frame).
+    struct Found {
+        engine::Ref<engine::SceneObject> object;
+        std::int64_t retry_frame = 0;
+    };
+    mutable std::unordered_map<std::string, Found> found_;
 
     Finger fingers_[4];
     int tap_wait_ = 0;     // frames until the next tap
