@@ -177,10 +177,11 @@ void apply_settings(const Options& o) {
     if (o.language) device.language = *o.language;
     if (o.time_zone_hours) device.time_zone_hours = *o.time_zone_hours;
     // A script keeps progress in memory unless told where, so that its `store clear` cannot
-    // touch the player's own progress; a replay's starts from the recording's, in memory.
+    // touch the player's own progress; a replay's starts from the recording's, in memory; the
+    // autoplay starts from a fresh store.
     if (o.data_dir)
         engine::Store::install(engine::Store::open(*o.data_dir));
-    else if (!o.script && !o.replay)
+    else if (!o.script && !o.replay && !o.autoplay)
         engine::Store::install(engine::Store::open(engine::Store::default_directory()));
     // The SDKs' reports and reminders live next to the progress (in memory with it).
     engine::Platform& platform = engine::Platform::current();
