@@ -299,9 +299,9 @@ int World::begin_new_scene() {
 
 void World::run_pending_starts() {
     if (pending_start_.empty()) return;
-    auto pending = std::move(pending_start_);
-    pending_start_.clear();
-    for (auto& ref : pending) {
+    // Taken out by a swap: both lists keep their storage from frame to frame.
+    starting_.swap(pending_start_);
+    for (const Ref<Component>& ref : starting_) {
         Component* component = ref.get();
         if (!component || component->started_) continue;
         if (!component->is_active_and_enabled()) {
@@ -311,6 +311,7 @@ void World::run_pending_starts() {
         component->started_ = true;
         component->on_start();
     }
+    starting_.clear();
 }
 
 void World::run_fixed_updates() {
