@@ -113,4 +113,9 @@ void AudioSource::on_update() {
 
 void AudioSource::on_disable() { stop(); }
 
+void AudioSource::on_destroy() {
+    if (channel_ >= 0) AudioSystem::of(world()).backend().close(channel_);
+    channel_ = -1;
+}
+
 }  // namespace engine

@@ -48,6 +48,8 @@ class AudioSource : public Component {
     void on_enable() override;
     void on_update() override;
     void on_disable() override;
+    // Closes the channel: the backend keeps nothing of a source that is gone.
+    void on_destroy() override;
 
     ENGINE_DESCRIBED(AudioSource)
 

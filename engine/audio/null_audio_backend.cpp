@@ -3,7 +3,7 @@
 namespace engine {
 
 void NullAudioBackend::configure(int channel, const ChannelSettings& settings) {
-    settings_[channel] = settings;
+    channels_[channel].settings = settings;
 }
 
 void NullAudioBackend::play(int channel, const AudioClipPtr& clip) {
@@ -14,16 +14,18 @@ void NullAudioBackend::play_one_shot(int channel, const AudioClipPtr& clip, floa
     record(channel, clip, volume_scale, true);
 }
 
-void NullAudioBackend::stop(int channel) { ++stops_[channel]; }
+void NullAudioBackend::stop(int channel) { ++channels_[channel].stops; }
+
+void NullAudioBackend::close(int channel) { channels_.erase(channel); }
 
 ChannelSettings NullAudioBackend::settings(int channel) const {
-    const auto it = settings_.find(channel);
-    return it == settings_.end() ? ChannelSettings{} : it->second;
+    const auto it = channels_.find(channel);
+    return it == channels_.end() ? ChannelSettings{} : it->second.settings;
 }
 
 int NullAudioBackend::stop_count(int channel) const {
-    const auto it = stops_.find(channel);
-    return it == stops_.end() ? 0 : it->second;
+    const auto it = channels_.find(channel);
+    return it == channels_.end() ? 0 : it->second.stops;
 }
 
 std::vector<PlayedSound> NullAudioBackend::played() const {

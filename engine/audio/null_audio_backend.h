@@ -32,6 +32,7 @@ class NullAudioBackend final : public AudioBackend {
     void play(int channel, const AudioClipPtr& clip) override;
     void play_one_shot(int channel, const AudioClipPtr& clip, float volume_scale) override;
     void stop(int channel) override;
+    void close(int channel) override;
 
     // Sounds the history keeps; older ones are dropped from it.
     static constexpr std::size_t kHistoryLength = 1024;
@@ -44,11 +45,18 @@ class NullAudioBackend final : public AudioBackend {
         history_.clear();
         played_count_ = 0;
     }
-    // A channel's last settings (defaults for one never configured).
+    // A channel's last settings (defaults for one never configured or closed).
     ChannelSettings settings(int channel) const;
     int stop_count(int channel) const;
+    // Channels configured or stopped and not closed since.
+    std::size_t channel_count() const { return channels_.size(); }
 
   private:
+    struct Channel {
+        ChannelSettings settings;
+        int stops = 0;
+    };
+
     void record(int channel, const AudioClipPtr& clip, float volume_scale, bool one_shot);
 
     // A sound as recorded: its clip held, its name read only when asked for.
@@ -67,8 +75,7 @@ class NullAudioBackend final : public AudioBackend {
     // played_count_ % kHistoryLength.
     std::vector<Record> history_;
     std::size_t played_count_ = 0;
-    std::map<int, ChannelSettings> settings_;
-    std::map<int, int> stops_;
+    std::map<int, Channel> channels_;
 };
 
 }  // namespace engine

@@ -20,6 +20,16 @@
 
 namespace engine {
 
+// The player's actions on the ad on screen: watched to its end (a rewarded video pays), then
+// closed; closed now; or its showing fails.
+enum class AdAction { Watch, Close, Fail };
+const char* ad_action_name(AdAction action);
+
+// What happens to the application itself: it goes to the background, comes back, or quits
+// and starts again.
+enum class AppEvent { Background, Foreground, Restart };
+const char* app_event_name(AppEvent event);
+
 class Platform {
   public:
     AdsSdk ads;
@@ -38,6 +48,15 @@ class Platform {
     // The application goes to the background (paused) or comes back: the world's components
     // hear the pause, then the app-open facility's listeners the new state.
     void set_foreground(World& world, bool foreground);
+
+    // The player acts on the ad on screen (any overlay; Fail only the advertising SDK's own
+    // interstitial or video). False when there is none to act on.
+    bool act_on_ad(World& world, AdAction action);
+
+    // What happens to the application from outside the input layer, for input recording:
+    // actions on ads, the background and foreground, restarts. Empty: nobody watches.
+    std::function<void(AdAction)> ad_action_observer;
+    std::function<void(AppEvent)> app_observer;
 
     // The application quits and starts again: `world` loses every object, then every SDK and
     // every restart hook forgets the run.

@@ -24,7 +24,7 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in mat4 a_model;
 layout(location = 6) in mat3 a_normal_matrix;
 layout(location = 9) in vec4 a_color;
-layout(location = 10) in float a_flash;
+layout(location = 10) in vec4 a_flash;
 uniform mat4 u_view_projection;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];
@@ -39,8 +39,8 @@ void main() {
         if (i >= u_light_count) break;
         light += u_light_color[i] * max(dot(n, -u_light_direction[i]), 0.0);
     }
-    // A hit flash draws towards white over the light, so it reads on shaded sides too.
-    v_color = vec4(mix(a_color.rgb * light, vec3(1.0), a_flash), a_color.a);
+    // A flash draws towards its colour over the light, so it reads on shaded sides too.
+    v_color = vec4(mix(a_color.rgb * light, a_flash.rgb, a_flash.a), a_color.a);
     gl_Position = u_view_projection * a_model * vec4(a_position, 1.0);
 }
 )";
@@ -81,9 +81,12 @@ SceneRenderer::SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> 
       effects_(std::move(effects)),
       box_(make_box()),
       // Coarse enough that a scene of several hundred primitives stays within a 60 Hz frame
-      // on a software renderer; the lighting hides the facets.
-      sphere_(make_sphere(16, 10)),
-      cylinder_(make_cylinder(16)),
+      // on a software renderer; the lighting hides the facets, and those of the coarser
+      // levels are a pixel or two at the sizes they are drawn.
+      sphere_{StaticMesh(make_sphere(16, 10)), StaticMesh(make_sphere(10, 7)),
+              StaticMesh(make_sphere(6, 4))},
+      cylinder_{StaticMesh(make_cylinder(16)), StaticMesh(make_cylinder(10)),
+                StaticMesh(make_cylinder(6))},
       plane_(make_plane()) {
     glGenBuffers(1, &instance_buffer_);
 }
@@ -99,7 +102,7 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
 
-    collect(world, *camera);
+    collect(world, *camera, height);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -142,7 +145,7 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     effects_->draw(world, *camera);
 }
 
-void SceneRenderer::collect(const World& world, const Camera& camera) {
+void SceneRenderer::collect(const World& world, const Camera& camera, int height) {
     opaque_.resize(0);
     translucent_.resize(0);
     camera_position_ = camera.transform().position();
@@ -154,21 +157,25 @@ void SceneRenderer::collect(const World& world, const Camera& camera) {
         frustum_[2 * i + 1] = m[3] - m[i];
     }
     for (Vec4& plane : frustum_) plane /= glm::length(Vec3(plane));
+    pixels_per_unit_ = camera.projection_matrix()[1][1] * 0.5f * static_cast<float>(height);
     for (const MeshRenderer* renderer : EnabledList<MeshRenderer>::in(world)) {
         if (renderer->color.a <= 0.0f) continue;
         const Mat4 placement = renderer->transform().local_to_world();
         const Vec3& size = renderer->size;
         const Vec4 color = to_vec4(renderer->color);
-        flash_ = std::clamp(renderer->flash, 0.0f, 1.0f);
+        // A hit's white over a warning's glow.
+        flash_ = renderer->flash > 0.0f ? Vec4(1.0f, 1.0f, 1.0f, std::min(renderer->flash, 1.0f))
+                                        : Vec4(renderer->glow.r, renderer->glow.g, renderer->glow.b,
+                                               std::clamp(renderer->glow.a, 0.0f, 1.0f));
         switch (renderer->shape) {
             case PrimitiveShape::Box:
                 add_item(box_, glm::scale(placement, size), color);
                 break;
             case PrimitiveShape::Sphere:
-                add_item(sphere_, glm::scale(placement, size), color);
+                add_item(sphere_, glm::scale(placement, size), color, true);
                 break;
             case PrimitiveShape::Cylinder:
-                add_item(cylinder_, glm::scale(placement, size), color);
+                add_item(cylinder_, glm::scale(placement, size), color, false);
                 break;
             case PrimitiveShape::Plane:
                 add_item(plane_, glm::scale(placement, {size.x, 1.0f, size.z}), color);
@@ -178,15 +185,31 @@ void SceneRenderer::collect(const World& world, const Camera& camera) {
                 const float cap = std::min((size.x + size.z) * 0.5f, size.y);
                 const float body = size.y - cap;
                 if (body > 0.0f)
-                    add_item(cylinder_, glm::scale(placement, {size.x, body, size.z}), color);
+                    add_item(cylinder_, glm::scale(placement, {size.x, body, size.z}), color,
+                             false);
                 for (float end : {-0.5f, 0.5f}) {
                     const Mat4 at = glm::translate(placement, {0.0f, end * body, 0.0f});
-                    add_item(sphere_, glm::scale(at, {size.x, cap, size.z}), color);
+                    add_item(sphere_, glm::scale(at, {size.x, cap, size.z}), color, true);
                 }
                 break;
             }
         }
     }
+}
+
+void SceneRenderer::add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color,
+                             bool round_on_every_axis) {
+    // The radius its roundness is seen at: of its widest axis, or of its cross-section for a
+    // cylinder (a thin rod looks round only across).
+    const float x = glm::length(Vec3(model[0])), z = glm::length(Vec3(model[2]));
+    const float y = round_on_every_axis ? glm::length(Vec3(model[1])) : 0.0f;
+    const float radius = 0.5f * std::max({x, y, z});
+    const float depth =
+        std::max(glm::dot(Vec3(model[3]) - camera_position_, camera_forward_), 1e-3f);
+    std::size_t level = 0;
+    while (level + 1 < kLevels && radius * pixels_per_unit_ < kLevelBelowPixels[level] * depth)
+        ++level;
+    add_item(meshes.levels[level], model, color);
 }
 
 void SceneRenderer::add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color) {

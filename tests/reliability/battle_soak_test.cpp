@@ -1,7 +1,8 @@
 // The battle over a long headless run: memory stays flat (the null audio backend's history and
 // the world's objects stay bounded, round after round of reloads).
 //
-// MORVATH_SOAK_SECONDS sets the soak's game seconds (1,000 by default; 20,000 for a long run).
+// MORVATH_SOAK_SECONDS sets the soak's game seconds (by default MORVATH_SOAK_DEFAULT_SECONDS,
+// which the build sets: fewer under the sanitizers; 20,000 for a long run).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ wait 100
 
 double soak_seconds() {
     const char* text = std::getenv("MORVATH_SOAK_SECONDS");
-    return text && std::atof(text) > 0 ? std::atof(text) : 1000.0;
+    return text && std::atof(text) > 0 ? std::atof(text) : MORVATH_SOAK_DEFAULT_SECONDS;
 }
 
 double resident_megabytes() {
@@ -57,7 +58,7 @@ TEST(BattleSoak, SoundsAndObjectsStayBoundedOverALongRun) {
     ASSERT_NE(backend, nullptr);
 
     const double seconds = soak_seconds();
-    std::size_t first_objects = 0, most_objects = 0;
+    std::size_t first_objects = 0, most_objects = 0, first_channels = 0;
     double start_memory = 0.0;
     int rounds = 0;
     while (world.time().time() < seconds) {
@@ -66,18 +67,24 @@ TEST(BattleSoak, SoundsAndObjectsStayBoundedOverALongRun) {
         const std::size_t objects = world.objects().size();
         if (rounds == 1) {
             first_objects = objects;
+            first_channels = backend->channel_count();
             start_memory = resident_megabytes();
         }
         most_objects = std::max(most_objects, objects);
         // A round leaves what the first one left, give or take what its random draws made.
         ASSERT_LE(objects, first_objects + first_objects / 10) << "round " << rounds;
         ASSERT_LE(backend->played().size(), NullAudioBackend::kHistoryLength);
+        // The sources of the scenes unloaded are gone, and so are their channels.
+        ASSERT_LE(backend->channel_count(), first_channels + first_channels / 10)
+            << "round " << rounds;
     }
     EXPECT_GT(backend->played_count(), NullAudioBackend::kHistoryLength) << "a long enough run";
     std::cout << "soak: " << world.time().time() << " game seconds in " << rounds
               << " rounds; objects " << first_objects << " after the first, at most "
               << most_objects << "; " << backend->played().size() << " of "
-              << backend->played_count() << " sounds kept; resident memory " << start_memory
+              << backend->played_count() << " sounds kept; " << backend->channel_count()
+              << " channels open (" << first_channels << " after the first round); resident memory "
+              << start_memory
               << " MB after the first round, " << resident_megabytes() << " MB at the end\n";
 }
 
