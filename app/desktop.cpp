@@ -76,6 +76,13 @@ class DesktopFrames final : public engine::Subsystem {
     void run(engine::World& world) override {
         using Seconds = std::chrono::duration<float>;
         const auto updated = SteadyClock::now();
+        if (overlay_) {
+            // The world's times of the frame before, whose render parts are measured.
+            for (std::size_t phase = 0; phase < engine::kPhaseCount; ++phase)
+                last_parts_.phases[phase] =
+                    static_cast<float>(world.phase_seconds(static_cast<engine::Phase>(phase)));
+            if (world.time().frame_count() > 1) overlay_->record(last_parts_);
+        }
         renderer_.draw(world, window_.drawable_width(), window_.drawable_height());
         if (overlay_) overlay_->draw(world);
         const auto drawn = SteadyClock::now();
@@ -87,10 +94,9 @@ class DesktopFrames final : public engine::Subsystem {
                               renderer_.draw_calls());
         std::this_thread::sleep_until(
             pacer_.next_frame(presented, world.time().target_frame_rate()));
-        if (overlay_)
-            overlay_->record({Seconds(updated - frame_start_).count(),
-                              Seconds(drawn - updated).count(), Seconds(presented - drawn).count(),
-                              Seconds(SteadyClock::now() - presented).count()});
+        last_parts_.draw = Seconds(drawn - updated).count();
+        last_parts_.present = Seconds(presented - drawn).count();
+        last_parts_.wait = Seconds(SteadyClock::now() - presented).count();
         take_events(world);
         while (minimized_ && !quit_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -142,6 +148,7 @@ class DesktopFrames final : public engine::Subsystem {
     bool minimized_ = false;
     SteadyClock::time_point frame_start_{};
     std::unique_ptr<engine::DevOverlay> overlay_;
+    engine::FrameParts last_parts_;
 };
 
 // In the window a script's `wait S` runs frames until S seconds of the real clock have

@@ -50,7 +50,7 @@ bool parse_levels(const std::string& text, int& first, int& last) {
 bool Options::windowed() const {
     if (autoplay) return real_speed;
     if (window) return true;
-    return !headless && !frames && !seconds && !dump && !script && !screenshot;
+    return !headless && !frames && !seconds && !dump && !script && !screenshot && !replay;
 }
 
 std::optional<Options> parse_options(int argc, const char* const* argv, std::ostream& out,
@@ -60,7 +60,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
     cli.footer(kFooter);
     cli.get_formatter()->column_width(26);
 
-    std::string scene, data_dir, content_dir, language, script, screenshot, size;
+    std::string scene, data_dir, content_dir, language, script, screenshot, size, record, replay;
     int frames = 0;
     double seconds = 0.0;
     float time_zone = 0.0f;
@@ -147,6 +147,23 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
                                : "expected a size WxH in pixels, up to 16384x16384, got " + text;
                 },
                 ""));
+    auto* record_opt =
+        cli.add_option("--record", record,
+                       "record the run's input (touches, pointer, keys, stick, ads, direct "
+                       "loads) with frame numbers into FILE, written when the run ends "
+                       "(docs/automation.md)")
+            ->type_name("FILE");
+    auto* replay_opt =
+        cli.add_option("--replay", replay,
+                       "play a recorded run headless, from the start it recorded (seed, "
+                       "device, ads, saved progress in memory); exit 1 when it does not end "
+                       "in the recorded state, 2 for a broken or foreign file")
+            ->type_name("FILE");
+    // What a replay starts from is in its file.
+    for (CLI::Option* given : {scene_opt, frames_opt, seconds_opt, data_opt, ads_opt, language_opt,
+                               tz_opt, script_opt, record_opt, size_opt})
+        replay_opt->excludes(given);
+    replay_opt->excludes("--seed")->excludes("--offline")->excludes("--release");
     cli.add_flag("--update-content", o.update_content,
                  "recompute the derived texts of the content records (the guns' min and max "
                  "summaries) and rewrite the files that changed");
@@ -217,6 +234,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
     o.dump = static_cast<bool>(*dump_opt);
     if (*script_opt) o.script = std::filesystem::path(script);
     if (*shot_opt) o.screenshot = std::filesystem::path(screenshot);
+    if (*record_opt) o.record = std::filesystem::path(record);
+    if (*replay_opt) o.replay = std::filesystem::path(replay);
     if (*size_opt) parse_size(size, o.width, o.height);
     if (*levels_opt) parse_levels(levels, o.first_level, o.last_level);
     if (*seeds_opt) o.seeds = seeds;
@@ -227,10 +246,11 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
         status = 2;
         return std::nullopt;
     };
-    if (o.autoplay && (o.script || o.scene || o.frames || o.seconds || o.dump || o.screenshot))
+    if (o.autoplay && (o.script || o.scene || o.frames || o.seconds || o.dump || o.screenshot ||
+                       o.record || o.replay))
         return usage_error(
             "--autoplay plays from the menu to its last level: not with --script, --scene, "
-            "--frames, --seconds, --dump or --screenshot");
+            "--frames, --seconds, --dump, --screenshot, --record or --replay");
     if (o.seeds && (o.real_speed || o.data_dir))
         return usage_error(
             "--seeds plays each seed headless from a fresh store: not with --speed real or "
@@ -246,8 +266,12 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
             "--fps counts the frames a window presents: it needs the window "
             "(no --headless, --frames, --seconds, --dump, --screenshot, or a "
             "--script without --window)");
+    if (o.record && o.windowed())
+        return usage_error(
+            "--record records a headless run (--frames, --seconds, --script ...): the "
+            "window's real clock is not recorded");
     if (o.headless && !o.autoplay && !o.frames && !o.seconds && !o.script && !o.dump &&
-        !o.screenshot)
+        !o.screenshot && !o.replay)
         return usage_error(
             "a headless run needs an end: give --seconds S, --frames N or "
             "--script FILE");

@@ -34,6 +34,8 @@ struct Options {
     bool window = false;  // a script played in the window, at real time
     bool fps = false;
     std::optional<std::filesystem::path> screenshot;  // a PNG of the last frame
+    std::optional<std::filesystem::path> record;      // the run's input, written at its end
+    std::optional<std::filesystem::path> replay;      // a recorded run, played headless
     int width = 540;  // the window's, or the screenshot's, size in pixels
     int height = 960;
     // --autoplay: the bot plays levels first_level to last_level (--levels A-B); --seeds N

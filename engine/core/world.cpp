@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 namespace engine {
 namespace {
 World* g_current = nullptr;
+
+double monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+}  // namespace
 
 World::World(std::unique_ptr<Clock> clock, std::uint64_t seed)
-    : clock_(std::move(clock)), random_(seed) {
+    : clock_(std::move(clock)), random_(seed), phase_timer_(monotonic_seconds) {
     g_current = this;
 }
 
@@ -331,33 +337,51 @@ void World::run_phase(Phase phase) {
     for (std::size_t s = 0; s < systems.size(); ++s) systems[s]->run(*this);
 }
 
+void World::set_phase_timer(PhaseTimer timer) { phase_timer_ = timer ? timer : monotonic_seconds; }
+
+void World::lap(Phase phase) {
+    const double now = phase_timer_();
+    frame_phases_[static_cast<std::size_t>(phase)] += now - lap_start_;
+    lap_start_ = now;
+}
+
 void World::step() {
     assert(!locked() && "World::step inside a frame");
     const int steps = time_.begin_frame(clock_->advance(time_.target_frame_rate()));
+    frame_phases_.fill(0.0);
+    lap_start_ = phase_timer_();
     {
         Lock lock(*this);
         run_pending_starts();
         run_phase(Phase::Input);
+        lap(Phase::Input);
         run_phase(Phase::UiRouting);
+        lap(Phase::UiRouting);
         for (int i = 0; i < steps; ++i) {
             time_.set_in_fixed_step(true);
             phase_ = Phase::FixedStep;
             run_fixed_updates();
             run_phase(Phase::FixedStep);
             time_.set_in_fixed_step(false);
+            lap(Phase::FixedStep);
         }
         phase_ = Phase::Update;
         run_updates();
         run_phase(Phase::Update);
-        run_phase(Phase::Agents);
-        run_phase(Phase::Timeline);
-        run_phase(Phase::PlatformCallbacks);
-        run_phase(Phase::Late);
+        lap(Phase::Update);
+        for (Phase phase :
+             {Phase::Agents, Phase::Timeline, Phase::PlatformCallbacks, Phase::Late}) {
+            run_phase(phase);
+            lap(phase);
+        }
     }
     phase_ = Phase::EndOfFrame;
     flush_destroys();
     run_phase(Phase::EndOfFrame);
+    lap(Phase::EndOfFrame);
     run_phase(Phase::Render);
+    lap(Phase::Render);
+    phase_seconds_ = frame_phases_;
     phase_.reset();
 }
 

@@ -19,6 +19,10 @@
 //   EndOfFrame         deferred destroys, then the subsystems (a pending scene load)
 //   Render             drawing
 //
+// The world times each phase of every frame (the starts of new components count with Input,
+// deferred destroys with EndOfFrame, all fixed steps together): phase_seconds() reads the last
+// whole frame, for a frame-time overlay.
+//
 // From the first on_start to the end of Late the world is locked: it walks its objects, so
 // whole-world operations wait. Destroys requested inside the frame happen in EndOfFrame, a
 // scene load requested inside it (SceneManager::load_now too) happens in EndOfFrame, and
@@ -145,6 +149,15 @@ class World {
     // The phase running, or nullopt between frames.
     std::optional<Phase> current_phase() const { return phase_; }
 
+    // Seconds the last finished frame spent in `phase` (during the Render phase: the frame
+    // before). Timed on the machine's monotonic clock unless another is set (tests): a
+    // function that returns seconds.
+    double phase_seconds(Phase phase) const {
+        return phase_seconds_[static_cast<std::size_t>(phase)];
+    }
+    using PhaseTimer = double (*)();
+    void set_phase_timer(PhaseTimer timer);
+
     // Runs one frame.
     void step();
     void step_frames(int frames);
@@ -199,6 +212,8 @@ class World {
     };
 
     void run_phase(Phase phase);
+    // Ends the timing of `phase` (added to what it has this frame) and starts the next.
+    void lap(Phase phase);
     void run_pending_starts();
     void run_fixed_updates();
     void run_updates();
@@ -234,6 +249,10 @@ class World {
     std::vector<SubsystemEntry> subsystems_;
     // The subsystems of each phase, in the order they were added (owned by subsystems_).
     std::array<std::vector<Subsystem*>, kPhaseCount> by_phase_;
+    PhaseTimer phase_timer_;
+    double lap_start_ = 0.0;
+    std::array<double, kPhaseCount> frame_phases_{};   // the frame running
+    std::array<double, kPhaseCount> phase_seconds_{};  // the last finished one
 };
 
 }  // namespace engine

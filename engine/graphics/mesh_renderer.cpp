@@ -9,7 +9,7 @@ ENGINE_REGISTER_COMPONENT(MeshRenderer, Component) {
     type.field("shape", &MeshRenderer::shape)
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color);
-    type.read_only("flash", &MeshRenderer::flash);
+    type.read_only("flash", &MeshRenderer::flash).read_only("glow", &MeshRenderer::glow);
 }
 
 void MeshRenderer::on_enable() { EnabledList<MeshRenderer>::of(world()).add(*this); }

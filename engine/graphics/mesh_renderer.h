@@ -23,6 +23,9 @@ class MeshRenderer : public Component {
     Color color;
     // Run-time: how far the colour is drawn towards white (0 to 1), for hit feedback.
     float flash = 0.0f;
+    // Run-time: a glow over the light towards its colour, as far as its alpha (0 to 1), for a
+    // warning; a flash shows over it.
+    Color glow{0.0f, 0.0f, 0.0f, 0.0f};
 
     void on_enable() override;
     void on_disable() override;

@@ -6,33 +6,36 @@
 
 namespace engine {
 
+using Kind = InputEvent::Kind;
+
 // ---- input source interface ----------------------------------------------------------
 
 void Input::queue_touch_begin(int id, Vec2 position) {
-    queue_.push_back({EventKind::TouchBegin, id, position, {}});
+    queue_.push_back({Kind::TouchBegin, id, position, {}});
 }
 void Input::queue_touch_move(int id, Vec2 position) {
-    queue_.push_back({EventKind::TouchMove, id, position, {}});
+    queue_.push_back({Kind::TouchMove, id, position, {}});
 }
 void Input::queue_touch_end(int id, Vec2 position) {
-    queue_.push_back({EventKind::TouchEnd, id, position, {}});
+    queue_.push_back({Kind::TouchEnd, id, position, {}});
 }
-void Input::queue_touch_cancel(int id) { queue_.push_back({EventKind::TouchCancel, id, {}, {}}); }
+void Input::queue_touch_cancel(int id) { queue_.push_back({Kind::TouchCancel, id, {}, {}}); }
 void Input::queue_pointer_down(Vec2 position) {
-    queue_.push_back({EventKind::PointerDown, 0, position, {}});
+    queue_.push_back({Kind::PointerDown, 0, position, {}});
 }
 void Input::queue_pointer_up(Vec2 position) {
-    queue_.push_back({EventKind::PointerUp, 0, position, {}});
+    queue_.push_back({Kind::PointerUp, 0, position, {}});
 }
 void Input::queue_pointer_move(Vec2 position) {
-    queue_.push_back({EventKind::PointerMove, 0, position, {}});
+    queue_.push_back({Kind::PointerMove, 0, position, {}});
 }
 void Input::queue_key_down(std::string name) {
-    queue_.push_back({EventKind::KeyDown, 0, {}, std::move(name)});
+    queue_.push_back({Kind::KeyDown, 0, {}, std::move(name)});
 }
 void Input::queue_key_up(std::string name) {
-    queue_.push_back({EventKind::KeyUp, 0, {}, std::move(name)});
+    queue_.push_back({Kind::KeyUp, 0, {}, std::move(name)});
 }
+void Input::queue_stick_axes(Vec2 axes) { queue_.push_back({Kind::StickAxes, 0, axes, {}}); }
 
 // ---- state ---------------------------------------------------------------------------
 
@@ -74,7 +77,10 @@ bool Input::key_went_up(std::string_view name) const {
 void Input::run(World& world) {
     frame_ = world.time().frame_count();
     start_frame();
-    while (!queue_.empty() && apply(queue_.front()) == Applied::Done) queue_.pop_front();
+    while (!queue_.empty() && apply(queue_.front()) == Applied::Done) {
+        if (observer_) observer_(frame_, queue_.front());
+        queue_.pop_front();
+    }
 }
 
 void Input::start_frame() {
@@ -84,30 +90,34 @@ void Input::start_frame() {
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 }
 
-Input::Applied Input::apply(const QueuedEvent& event) {
+Input::Applied Input::apply(const InputEvent& event) {
     switch (event.kind) {
-        case EventKind::TouchBegin:
-        case EventKind::TouchMove:
-        case EventKind::TouchEnd:
-        case EventKind::TouchCancel:
+        case Kind::TouchBegin:
+        case Kind::TouchMove:
+        case Kind::TouchEnd:
+        case Kind::TouchCancel:
             return apply_touch(event);
-        case EventKind::PointerDown:
-        case EventKind::PointerUp:
-        case EventKind::PointerMove:
+        case Kind::PointerDown:
+        case Kind::PointerUp:
+        case Kind::PointerMove:
             return apply_pointer(event);
-        case EventKind::KeyDown:
-        case EventKind::KeyUp:
+        case Kind::KeyDown:
+        case Kind::KeyUp:
             return apply_key(event);
+        case Kind::StickAxes:
+            stick_axes_ = event.position;
+            stick_frame_ = frame_;
+            return Applied::Done;
     }
     return Applied::Done;
 }
 
-Input::Applied Input::apply_touch(const QueuedEvent& event) {
+Input::Applied Input::apply_touch(const InputEvent& event) {
     Touch* touch = touch_by_id(event.id);
     const bool finished_now =
         touch && (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Cancelled);
     switch (event.kind) {
-        case EventKind::TouchBegin: {
+        case Kind::TouchBegin: {
             if (finished_now) return Applied::Wait;
             if (touch) {
                 log::warning("touch " + std::to_string(event.id) + " began while down; ignored");
@@ -122,7 +132,7 @@ Input::Applied Input::apply_touch(const QueuedEvent& event) {
             }
             return Applied::Done;
         }
-        case EventKind::TouchMove:
+        case Kind::TouchMove:
             if (!touch) return Applied::Done;  // a stray move of a finished touch
             if (touch->phase == TouchPhase::Began || finished_now) return Applied::Wait;
             touch->position = event.position;
@@ -132,7 +142,7 @@ Input::Applied Input::apply_touch(const QueuedEvent& event) {
         default: {  // end or cancel
             if (!touch || finished_now) return Applied::Done;
             if (touch->phase != TouchPhase::Stationary) return Applied::Wait;
-            const bool ended = event.kind == EventKind::TouchEnd;
+            const bool ended = event.kind == Kind::TouchEnd;
             if (ended) touch->position = event.position;
             touch->phase = ended ? TouchPhase::Ended : TouchPhase::Cancelled;
             if (primary_touch_ == event.id) release_pointer(touch->position);
@@ -141,16 +151,16 @@ Input::Applied Input::apply_touch(const QueuedEvent& event) {
     }
 }
 
-Input::Applied Input::apply_pointer(const QueuedEvent& event) {
+Input::Applied Input::apply_pointer(const InputEvent& event) {
     // While a touch drives the pointer, the mouse leaves it alone.
     if (primary_touch_) return Applied::Done;
     switch (event.kind) {
-        case EventKind::PointerDown:
+        case Kind::PointerDown:
             if (pointer_held_) return Applied::Done;
             if (pointer_up_frame_ == frame_) return Applied::Wait;
             press_pointer(event.position, PointerSource::Mouse);
             return Applied::Done;
-        case EventKind::PointerUp:
+        case Kind::PointerUp:
             if (!pointer_held_) return Applied::Done;
             if (pointer_down_frame_ == frame_) return Applied::Wait;
             release_pointer(event.position);
@@ -163,9 +173,9 @@ Input::Applied Input::apply_pointer(const QueuedEvent& event) {
     }
 }
 
-Input::Applied Input::apply_key(const QueuedEvent& event) {
+Input::Applied Input::apply_key(const InputEvent& event) {
     Key& key = key_entry(event.key);
-    if (event.kind == EventKind::KeyDown) {
+    if (event.kind == Kind::KeyDown) {
         if (key.held) return Applied::Done;
         if (key.up_frame == frame_) return Applied::Wait;
         key.held = true;

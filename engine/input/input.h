@@ -14,8 +14,14 @@
 //     touch already moved this frame merge into one.
 //   - the primary pointer (button 0) follows mouse events, and also the touch that began
 //     while it was up, until that touch ends.
+//   - axes for the on-screen stick, from a source without a touch (keys, automation), are
+//     this frame's stick_axes(); the UI gives them to the first active joystick.
+//
+// An observer (input recording) sees every event as it is applied, with its frame: queued again
+// before the same frames, the same events apply in the same order.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +33,27 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+// An event as an input source queues it.
+struct InputEvent {
+    enum class Kind {
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        TouchCancel,
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        KeyDown,
+        KeyUp,
+        StickAxes,
+    };
+    Kind kind = Kind::TouchBegin;
+    int id = 0;           // the touch's
+    Vec2 position{0.0f};  // screen pixels; a stick's axes
+    std::string key;      // a key's name
+    bool operator==(const InputEvent&) const = default;
+};
 
 struct Touch {
     int id = 0;
@@ -52,6 +79,13 @@ class Input final : public Subsystem {
     void queue_pointer_move(Vec2 position);
     void queue_key_down(std::string name);
     void queue_key_up(std::string name);
+    // Axes (each -1..1) for the on-screen stick.
+    void queue_stick_axes(Vec2 axes);
+    void queue(InputEvent event) { queue_.push_back(std::move(event)); }
+
+    // Sees each event as it applies, with the frame it applies in; empty: none.
+    using Observer = std::function<void(std::int64_t frame, const InputEvent&)>;
+    void set_observer(Observer observer) { observer_ = std::move(observer); }
 
     // ---- this frame's state ----
     // Touches in index order (the order they began).
@@ -70,28 +104,16 @@ class Input final : public Subsystem {
     bool key_went_down(std::string_view name) const;
     bool key_went_up(std::string_view name) const;
 
+    // Stick axes queued for this frame, if any.
+    std::optional<Vec2> stick_axes() const {
+        return stick_frame_ == frame_ ? std::optional<Vec2>(stick_axes_) : std::nullopt;
+    }
+
     // The input phase: applies the queued events for the world's current frame.
     Phase phase() const override { return Phase::Input; }
     void run(World& world) override;
 
   private:
-    enum class EventKind {
-        TouchBegin,
-        TouchMove,
-        TouchEnd,
-        TouchCancel,
-        PointerDown,
-        PointerUp,
-        PointerMove,
-        KeyDown,
-        KeyUp
-    };
-    struct QueuedEvent {
-        EventKind kind;
-        int id = 0;
-        Vec2 position{0.0f};
-        std::string key;
-    };
     struct Key {
         std::string name;
         bool held = false;
@@ -101,17 +123,18 @@ class Input final : public Subsystem {
     enum class Applied { Done, Wait };
 
     void start_frame();
-    Applied apply(const QueuedEvent& event);
-    Applied apply_touch(const QueuedEvent& event);
-    Applied apply_pointer(const QueuedEvent& event);
-    Applied apply_key(const QueuedEvent& event);
+    Applied apply(const InputEvent& event);
+    Applied apply_touch(const InputEvent& event);
+    Applied apply_pointer(const InputEvent& event);
+    Applied apply_key(const InputEvent& event);
     Touch* touch_by_id(int id);
     Key& key_entry(const std::string& name);
     const Key* find_key(std::string_view name) const;
     void press_pointer(Vec2 position, PointerSource source);
     void release_pointer(Vec2 position);
 
-    std::deque<QueuedEvent> queue_;
+    std::deque<InputEvent> queue_;
+    Observer observer_;
     std::vector<Touch> touches_;
     std::vector<Key> keys_;
     std::int64_t frame_ = -1;  // the world frame this state belongs to
@@ -121,6 +144,8 @@ class Input final : public Subsystem {
     std::int64_t pointer_up_frame_ = -2;
     PointerSource pointer_source_ = PointerSource::None;
     std::optional<int> primary_touch_;  // the touch driving the pointer
+    Vec2 stick_axes_{0.0f};
+    std::int64_t stick_frame_ = -2;
 };
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #include "engine/nav/nav_agent.h"
 
-#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation.h"
 #include "engine/reflect/registry.h"
@@ -16,108 +17,161 @@ namespace engine {
 namespace {
 // Moves smaller than this are rounding, not someone else moving the object.
 constexpr float kMoveTolerance = 1e-3f;
+// Slower than this it is being nudged, not walking somewhere: it keeps its facing.
+constexpr float kTurnSpeed = 0.05f;
 }  // namespace
 
 void NavAgent::set_destination(const Vec3& destination) {
     if (has_destination_ && destination == destination_) return;
     destination_ = destination;
     has_destination_ = true;
-    replan_ = true;
+    request_due_ = true;
 }
 
 void NavAgent::reset_path() {
     has_destination_ = false;
-    replan_ = false;
-    partial_ = false;
-    corners_.clear();
+    request_due_ = false;
+    if (crowd_) crowd_->reset_target(slot_);
+    corners_current_ = false;
     velocity_ = Vec3(0.0f);
+}
+
+bool NavAgent::displaced() const {
+    return crowd_ && glm::distance(transform().position(), placed_) > kMoveTolerance;
+}
+
+bool NavAgent::path_pending() const {
+    return request_due_ || displaced() ||
+           (crowd_ && crowd_->target_state(slot_) == NavCrowd::TargetState::Pending);
+}
+
+bool NavAgent::has_path() const { return !corners().empty(); }
+
+bool NavAgent::path_partial() const { return crowd_ && has_path() && crowd_->partial(slot_); }
+
+const std::vector<Vec3>& NavAgent::corners() const {
+    if (!corners_current_) {
+        if (crowd_)
+            crowd_->corners(slot_, corners_);
+        else
+            corners_.clear();
+        corners_current_ = true;
+    }
+    return corners_;
 }
 
 float NavAgent::remaining_distance() const {
+    const std::vector<Vec3>& path = corners();
     float total = 0.0f;
-    for (std::size_t i = 1; i < corners_.size(); ++i)
-        total += glm::distance(corners_[i - 1], corners_[i]);
+    for (std::size_t i = 1; i < path.size(); ++i) total += glm::distance(path[i - 1], path[i]);
     return total;
 }
 
-bool NavAgent::arrived() const { return has_path() && remaining_distance() <= stopping_distance; }
+bool NavAgent::arrived() const {
+    return has_path() && !path_pending() &&
+           remaining_distance() <= stopping_distance + NavCrowd::kArrivalTolerance;
+}
 
 void NavAgent::on_create() { world().ensure_subsystem<NavigationSystem>(); }
 
-// While disabled the object may have been moved by anything: find the mesh again.
-void NavAgent::on_enable() { placed_.reset(); }
-void NavAgent::on_disable() { velocity_ = Vec3(0.0f); }
+void NavAgent::on_enable() { world().ensure_subsystem<NavigationSystem>().add_agent(*this); }
 
-void NavAgent::on_update() {
+void NavAgent::on_disable() {
+    world().ensure_subsystem<NavigationSystem>().remove_agent(*this);
     velocity_ = Vec3(0.0f);
-    if (!has_destination_) return;
-    NavigationSystem& navigation = world().ensure_subsystem<NavigationSystem>();
-    const NavMesh* mesh = navigation.mesh(world());
-    if (!mesh) {
-        corners_.clear();
+}
+
+void NavAgent::leave_crowd() {
+    crowd_ = nullptr;
+    slot_ = -1;
+    corners_current_ = false;
+    request_due_ = has_destination_;
+}
+
+void NavAgent::before_crowd_update(NavCrowd& crowd, const NavMesh& mesh, double now) {
+    // The crowd owns the positions of its agents: one moved by something else leaves it and
+    // joins again where it was put.
+    if (displaced()) {
+        crowd_->remove(slot_);
+        leave_crowd();
+    }
+    if (!crowd_ && !join(crowd, mesh)) return;
+    crowd_->set_params(slot_, crowd_params(mesh));
+    if (request_due_) plan(mesh, now);
+}
+
+NavCrowd::AgentParams NavAgent::crowd_params(const NavMesh& mesh) const {
+    const NavBuildSettings& built_for = mesh.settings();
+    return {built_for.agent_radius, built_for.agent_height, speed,
+            acceleration,           stopping_distance,      avoidance};
+}
+
+bool NavAgent::join(NavCrowd& crowd, const NavMesh& mesh) {
+    // Only from near the mesh: an agent far off it is not teleported onto it.
+    const std::optional<Vec3> on_mesh =
+        mesh.nearest_point(transform().position(), mesh.settings().agent_height);
+    if (!on_mesh) {
+        if (!off_mesh_reported_)
+            log::warning("Navigation agent '" + object().name() +
+                         "' is not on the navigation mesh and stays where it is");
+        off_mesh_reported_ = true;
+        return false;
+    }
+    off_mesh_reported_ = false;
+    const int slot = crowd.add(*on_mesh, crowd_params(mesh));
+    if (slot < 0) {
+        if (!full_reported_)
+            log::warning("Navigation agent '" + object().name() + "' stays where it is: " +
+                         std::to_string(NavCrowd::kMaxAgents) + " agents walk already");
+        full_reported_ = true;
+        return false;
+    }
+    full_reported_ = false;
+    crowd_ = &crowd;
+    slot_ = slot;
+    placed_ = transform().position();
+    corners_current_ = false;
+    request_due_ = has_destination_;
+    last_plan_ = -1e9;  // a first plan is never held back
+    return true;
+}
+
+void NavAgent::plan(const NavMesh& mesh, double now) {
+    const std::optional<Vec3> target = mesh.nearest_point(destination_);
+    if (!target) return;
+    if (crowd_->move_target(slot_, *target)) {
+        request_due_ = false;
         return;
     }
-    const bool moved = !placed_ || glm::distance(transform().position(), *placed_) > kMoveTolerance;
-    if (moved || replan_ || planned_build_ != navigation.build_count() || corners_.empty())
-        if (!plan(*mesh, navigation.build_count(), moved)) return;
-    walk(world().time().delta_time());
+    // A plan under way is finished first (then stretched, or replaced); a new one waits for
+    // its turn.
+    if (crowd_->target_state(slot_) == NavCrowd::TargetState::Pending) return;
+    if (now - last_plan_ < kReplanInterval) return;
+    crowd_->request_target(slot_, *target);
+    last_plan_ = now;
+    request_due_ = false;
 }
 
-bool NavAgent::plan(const NavMesh& mesh, int build, bool place) {
-    Vec3 start = transform().position();
-    if (place) {
-        // Only a short way: an agent far off the mesh is not teleported onto it.
-        const std::optional<Vec3> on_mesh = mesh.nearest_point(start, mesh.settings().agent_height);
-        if (!on_mesh) {
-            if (!off_mesh_reported_)
-                log::warning("Navigation agent '" + object().name() +
-                             "' is not on the navigation mesh and stays where it is");
-            off_mesh_reported_ = true;
-            corners_.clear();
-            placed_.reset();
-            return false;
-        }
-        off_mesh_reported_ = false;
-        start = *on_mesh;
+void NavAgent::after_crowd_update() {
+    if (!crowd_) return;
+    corners_current_ = false;
+    velocity_ = crowd_->velocity(slot_);
+    const Vec3 position = crowd_->position(slot_);
+    if (position != transform().position()) {
+        transform().set_position(position);
+        placed_ = transform().position();
     }
-    NavPath path = mesh.find_path(start, destination_);
-    corners_ = std::move(path.corners);
-    partial_ = !path.complete;
-    replan_ = false;
-    planned_build_ = build;
-    return !corners_.empty();
-}
-
-void NavAgent::walk(float seconds) {
-    const Vec3 from = corners_.front();
-    const float room = std::max(0.0f, remaining_distance() - stopping_distance);
-    float step = std::min(std::max(0.0f, speed) * seconds, room);
-    Vec3 position = from;
-    while (step > 0.0f && corners_.size() > 1) {
-        const float to_corner = glm::distance(position, corners_[1]);
-        if (to_corner <= step) {
-            position = corners_[1];
-            step -= to_corner;
-            corners_.erase(corners_.begin() + 1);
-        } else {
-            position += (corners_[1] - position) * (step / to_corner);
-            step = 0.0f;
-        }
-    }
-    corners_.front() = position;
-    transform().set_position(position);
-    placed_ = transform().position();
-    if (seconds > 0.0f) velocity_ = (position - from) / seconds;
-
-    const Vec3 flat(position.x - from.x, 0.0f, position.z - from.z);
-    if (update_rotation && glm::length(flat) > 1e-5f)
+    const Vec3 flat(velocity_.x, 0.0f, velocity_.z);
+    if (update_rotation && glm::length(flat) > kTurnSpeed)
         transform().set_rotation(glm::angleAxis(std::atan2(flat.x, flat.z), Vec3(0, 1, 0)));
 }
 
 ENGINE_REGISTER_COMPONENT(NavAgent, Component) {
     type.field("speed", &NavAgent::speed)
+        .field("acceleration", &NavAgent::acceleration)
         .field("stopping_distance", &NavAgent::stopping_distance)
-        .field("update_rotation", &NavAgent::update_rotation);
+        .field("update_rotation", &NavAgent::update_rotation)
+        .field("avoidance", &NavAgent::avoidance);
     type.property<Vec3>("destination", [](const NavAgent& a) { return a.destination(); })
         .property<bool>("path_pending", [](const NavAgent& a) { return a.path_pending(); })
         .property<bool>("has_path", [](const NavAgent& a) { return a.has_path(); })

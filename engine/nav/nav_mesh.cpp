@@ -137,6 +137,7 @@ NavMesh::~NavMesh() = default;
 
 int NavMesh::polygon_count() const { return impl_->polygons; }
 const NavBuildSettings& NavMesh::settings() const { return impl_->settings; }
+dtNavMesh* NavMesh::detour_mesh() const { return impl_->mesh.get(); }
 
 std::string NavMesh::build(const NavGeometryInput& input, const NavBuildSettings& settings) {
     impl_->query.reset();

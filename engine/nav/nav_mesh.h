@@ -15,6 +15,8 @@
 
 #include "engine/core/math.h"
 
+class dtNavMesh;
+
 namespace engine {
 
 // What the mesh is built for: the agent's size and what it can step over.
@@ -78,6 +80,10 @@ class NavMesh {
     NavPath find_path(const Vec3& from, const Vec3& to) const;
 
   private:
+    friend class NavCrowd;
+    // The Detour mesh the crowd walks; nullptr while the mesh is empty.
+    dtNavMesh* detour_mesh() const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,7 @@
 #include "engine/nav/navigation.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_geometry.h"
@@ -7,24 +9,50 @@
 
 namespace engine {
 
+NavigationSystem::NavigationSystem() { agents_.reserve(NavCrowd::kMaxAgents); }
+NavigationSystem::~NavigationSystem() = default;
+
 const NavMesh* NavigationSystem::mesh(World& world) {
     if (due(world)) build(world);
     return mesh_.get();
 }
 
 void NavigationSystem::run(World& world) {
-    if (!due(world)) return;
-    if (world.find_first<NavGeometry>() || world.find_first<NavAgent>())
-        build(world);
-    else
-        mesh_.reset();  // a scene without navigation: drop the last level's mesh, say nothing
+    if (due(world)) {
+        if (world.find_first<NavGeometry>() || world.find_first<NavAgent>()) {
+            build(world);
+        } else {
+            drop_mesh();  // a scene without navigation: drop the last level's mesh, say nothing
+        }
+    }
+    if (!crowd_) return;
+    const double now = world.time().time();
+    for (NavAgent* agent : agents_) agent->before_crowd_update(*crowd_, *mesh_, now);
+    crowd_->update(world.time().delta_time());
+    for (NavAgent* agent : agents_) agent->after_crowd_update();
+}
+
+void NavigationSystem::add_agent(NavAgent& agent) { agents_.push_back(&agent); }
+
+void NavigationSystem::remove_agent(NavAgent& agent) {
+    const auto found = std::find(agents_.begin(), agents_.end(), &agent);
+    if (found == agents_.end()) return;
+    agents_.erase(found);
+    if (agent.crowd_) agent.crowd_->remove(agent.slot_);
+    agent.leave_crowd();
+}
+
+void NavigationSystem::drop_mesh() {
+    for (NavAgent* agent : agents_) agent->leave_crowd();
+    crowd_.reset();
+    mesh_.reset();
 }
 
 void NavigationSystem::build(World& world) {
     built_scene_ = world.current_scene();
     rebuild_requested_ = false;
     ++build_count_;
-    mesh_.reset();
+    drop_mesh();
 
     NavGeometryInput input;
     for (const NavGeometry* geometry : world.find_all<NavGeometry>()) {
@@ -49,7 +77,13 @@ void NavigationSystem::build(World& world) {
         log::error("Navigation mesh not built: " + failure + "; agents stay where they are");
         return;
     }
+    auto crowd = std::make_unique<NavCrowd>(*built);
+    if (!crowd->ready()) {
+        log::error("Navigation crowd not set up; agents stay where they are");
+        return;
+    }
     mesh_ = std::move(built);
+    crowd_ = std::move(crowd);
 }
 
 namespace nav {

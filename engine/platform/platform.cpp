@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/ad_overlay.h"
 
 namespace engine {
 namespace {
@@ -24,10 +25,35 @@ void Platform::set_data_directory(std::optional<std::filesystem::path> directory
     notifications.set_directory(directory);
 }
 
+const char* ad_action_name(AdAction action) {
+    static constexpr const char* kNames[] = {"watch", "close", "fail"};
+    return kNames[static_cast<int>(action)];
+}
+
 void Platform::set_foreground(World& world, bool foreground) {
+    if (foreground_observer) foreground_observer(foreground);
     world.application_pause(!foreground);
     ads.on_application_pause(!foreground);
     app_open_ads.notify_state(foreground ? AppState::Foreground : AppState::Background);
+}
+
+bool Platform::act_on_ad(World& world, AdAction action) {
+    AdOverlay* overlay = AdOverlay::showing(world);
+    if (!overlay) return false;
+    if (ad_action_observer) ad_action_observer(action);
+    switch (action) {
+        case AdAction::Watch:
+            overlay->Finish();
+            overlay->Close();
+            break;
+        case AdAction::Close:
+            overlay->Close();
+            break;
+        case AdAction::Fail:
+            ads.fail_showing();
+            break;
+    }
+    return true;
 }
 
 void Platform::restart(World& world) {

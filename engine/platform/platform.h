@@ -20,6 +20,11 @@
 
 namespace engine {
 
+// The player's actions on the ad on screen: watched to its end (a rewarded video pays), then
+// closed; closed now; or its showing fails.
+enum class AdAction { Watch, Close, Fail };
+const char* ad_action_name(AdAction action);
+
 class Platform {
   public:
     AdsSdk ads;
@@ -38,6 +43,15 @@ class Platform {
     // The application goes to the background (paused) or comes back: the world's components
     // hear the pause, then the app-open facility's listeners the new state.
     void set_foreground(World& world, bool foreground);
+
+    // The player acts on the ad on screen (any overlay; Fail only the advertising SDK's own
+    // interstitial or video). False when there is none to act on.
+    bool act_on_ad(World& world, AdAction action);
+
+    // What happens to the application from outside the input layer, for input recording:
+    // actions on ads and the foreground changes. Empty: nobody watches.
+    std::function<void(AdAction)> ad_action_observer;
+    std::function<void(bool foreground)> foreground_observer;
 
     // The application quits and starts again: `world` loses every object, then every SDK and
     // every restart hook forgets the run.

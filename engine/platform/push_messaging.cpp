@@ -54,7 +54,10 @@ void PushMessaging::answer(TaskOutcome outcome, const std::string& operation, Ta
             result.outcome = outcome;
             if (outcome == TaskOutcome::Faulted) {
                 result.errors.push_back({MessagingError::Unavailable, operation + " failed"});
-                result.errors.push_back({std::nullopt, "the server did not answer"});
+                // From a string, not a literal: GCC 12's optimiser misreads the literal's copy
+                // as an overread (-Wstringop-overread) in Release builds.
+                static const std::string kNoAnswer = "the server did not answer";
+                result.errors.push_back({std::nullopt, kNoAnswer});
             }
             if (outcome == TaskOutcome::Completed && on_completed) on_completed();
             if (done) done(result);

@@ -40,6 +40,15 @@ void main() {
 }
 )";
 
+// Plain rectangles: only their colour.
+constexpr const char* kPlainFragment = R"(
+in vec4 v_color;
+layout(location = 0) out vec4 frag_color;
+void main() {
+    frag_color = v_color;
+}
+)";
+
 // Pictures: their kind, size and shine travel with their vertices (masks cut the quads
 // themselves). A picture is a signed distance in pixels from the outline of its shape.
 constexpr const char* kPictureFragment = R"(
@@ -146,19 +155,36 @@ void CanvasRenderer::add_rect(Rect rect, Vec2 uv_min, Vec2 uv_max, const Look& l
 
 std::unique_ptr<CanvasRenderer> CanvasRenderer::create(GlslDialect dialect, const std::string& font,
                                                        std::string& error) {
+    ShaderProgram plain = ShaderProgram::build(kVertex, kPlainFragment, dialect, error);
+    if (!plain) return nullptr;
     ShaderProgram pictures = ShaderProgram::build(kVertex, kPictureFragment, dialect, error);
     if (!pictures) return nullptr;
     ShaderProgram texts = ShaderProgram::build(kVertex, kTextFragment, dialect, error);
     if (!texts) return nullptr;
     std::unique_ptr<FontAtlas> atlas = FontAtlas::load(font, error);
     if (!atlas) return nullptr;
-    return std::unique_ptr<CanvasRenderer>(
-        new CanvasRenderer(std::move(pictures), std::move(texts), std::move(atlas)));
+    return std::unique_ptr<CanvasRenderer>(new CanvasRenderer(std::move(plain), std::move(pictures),
+                                                              std::move(texts), std::move(atlas)));
 }
 
-CanvasRenderer::CanvasRenderer(ShaderProgram pictures, ShaderProgram texts,
+CanvasRenderer::CanvasRenderer(ShaderProgram plain, ShaderProgram pictures, ShaderProgram texts,
                                std::unique_ptr<FontAtlas> font)
-    : pictures_(std::move(pictures)), texts_(std::move(texts)), font_(std::move(font)) {}
+    : plain_(std::move(plain)),
+      pictures_(std::move(pictures)),
+      texts_(std::move(texts)),
+      font_(std::move(font)) {}
+
+ShaderProgram& CanvasRenderer::program(Program p) {
+    switch (p) {
+        case Program::Plain:
+            return plain_;
+        case Program::Shaped:
+            return pictures_;
+        case Program::Text:
+            break;
+    }
+    return texts_;
+}
 
 CanvasRenderer::Look CanvasRenderer::look_of(const Graphic& graphic, const UiDrawItem& item) {
     Look look;
@@ -190,6 +216,7 @@ void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
         look.shine_color = to_vec4(shine->color);
         look.shine_band = {shine->progress(), shine->width};
     }
+    if (shape != Shape::Rect || look.shine_color.w > 0.0f) pieces_.back().program = Program::Shaped;
     // The picture's coordinates span the whole rectangle, so a fill reveals part of it.
     add_rect(shown, (shown.min - full.min) / size, (shown.max - full.min) / size, look);
 }
@@ -220,7 +247,7 @@ void CanvasRenderer::draw(World& world, int width, int height) {
         const auto* image = dynamic_cast<const Image*>(graphic);
         const auto* text = image ? nullptr : dynamic_cast<const Text*>(graphic);
         if (!image && !text) continue;
-        pieces_.push_back({text != nullptr, {}, staging_.size(), 0, 0});
+        pieces_.push_back({text ? Program::Text : Program::Plain, {}, staging_.size(), 0, 0});
         if (image)
             add_image(*image, item);
         else
@@ -236,17 +263,17 @@ void CanvasRenderer::draw(World& world, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
-    pictures_.use();
-    pictures_.set("u_screen", screen);
-    texts_.use();
-    texts_.set("u_screen", screen);
+    for (ShaderProgram* p : {&plain_, &pictures_, &texts_}) {
+        p->use();
+        p->set("u_screen", screen);
+    }
     texts_.set("u_atlas", 0);
     glActiveTexture(GL_TEXTURE0);
     // After the layout: glyphs met for the first time this frame go up with the texture.
     font_->bind();
     stream_.upload();
     for (const Batch& batch : batches_) {
-        (batch.text ? texts_ : pictures_).use();
+        program(batch.program).use();
         stream_.draw(batch.first, batch.count);
     }
     glDisable(GL_BLEND);
@@ -254,9 +281,10 @@ void CanvasRenderer::draw(World& world, int width, int height) {
 
 void CanvasRenderer::batch_pieces() {
     // A piece's layer: no lower than that of any earlier piece it overlaps, and above it when
-    // that one is a text and this one a picture. Layer by layer the pictures are drawn first,
-    // then the texts; so whatever overlaps comes out in the order of the draw list, and a frame
-    // takes two draws a layer (an interface has few: labels on buttons on panels).
+    // that one's program comes later in a layer. Layer by layer the plain rectangles are drawn
+    // first, then the other pictures, then the texts; so whatever overlaps comes out in the
+    // order of the draw list, and a frame takes up to three draws a layer (an interface has
+    // few: labels on buttons on panels).
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         Piece& piece = pieces_[i];
         for (std::size_t j = 0; j < i; ++j) {
@@ -266,21 +294,22 @@ void CanvasRenderer::batch_pieces() {
                                  piece.bounds.min.y < under.bounds.max.y &&
                                  under.bounds.min.y < piece.bounds.max.y;
             if (overlap)
-                piece.layer = std::max(piece.layer, under.layer + (under.text && !piece.text));
+                piece.layer =
+                    std::max(piece.layer, under.layer + (under.program > piece.program ? 1 : 0));
         }
     }
     order_.resize(pieces_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-        return std::pair(pieces_[a].layer, pieces_[a].text) <
-               std::pair(pieces_[b].layer, pieces_[b].text);
+        return std::pair(pieces_[a].layer, pieces_[a].program) <
+               std::pair(pieces_[b].layer, pieces_[b].program);
     });
     stream_.clear();
     batches_.resize(0);
     for (const std::size_t i : order_) {
         const Piece& piece = pieces_[i];
-        if (batches_.empty() || batches_.back().text != piece.text)
-            batches_.push_back({piece.text, stream_.size(), 0});
+        if (batches_.empty() || batches_.back().program != piece.program)
+            batches_.push_back({piece.program, stream_.size(), 0});
         stream_.append(&staging_[piece.first], piece.count);
         batches_.back().count += piece.count;
     }

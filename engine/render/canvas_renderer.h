@@ -1,11 +1,12 @@
 #pragma once
 // Draws the interface over the scene: every canvas's graphics in draw order, in screen
-// pixels, batched: pictures in one draw and texts in another for each layer of overlaps (a
-// frame of the battle's HUD takes a few draws). Images are rectangles, or procedural pictures for
-// their sprite's name (a rounded panel by default; a disc for names with "circle", "round", "dot",
-// "knob" or "joystick"), cut to their fill amount, with the shine sweeping over them; texts from
-// the font atlas. A graphic under a RectMask is cut to it. The pictures of a held button are
-// darkened.
+// pixels, batched: for each layer of overlaps one draw per program (plain rectangles, shaped or
+// shining pictures, texts), so that the most common picture, a plain rectangle, costs its
+// pixels no more than a colour (a frame of the battle's HUD takes a few draws). Images are
+// rectangles, or procedural pictures for their sprite's name (a rounded panel by default; a disc
+// for names with "circle", "round", "dot", "knob" or "joystick"), cut to their fill amount, with
+// the shine sweeping over them; texts from the font atlas. A graphic under a RectMask is cut to it.
+// The pictures of a held button are darkened.
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,20 +63,24 @@ class CanvasRenderer {
         }
     };
 
+    // The programs, in the order a layer draws them.
+    enum class Program { Plain = 0, Shaped = 1, Text = 2 };
     // One graphic's quads, in the staging list.
     struct Piece {
-        bool text;
+        Program program;
         Rect bounds;
         std::size_t first, count;
         int layer;
     };
     // A run of pieces drawn with one program.
     struct Batch {
-        bool text;
+        Program program;
         std::size_t first, count;
     };
 
-    CanvasRenderer(ShaderProgram pictures, ShaderProgram texts, std::unique_ptr<FontAtlas> font);
+    CanvasRenderer(ShaderProgram plain, ShaderProgram pictures, ShaderProgram texts,
+                   std::unique_ptr<FontAtlas> font);
+    ShaderProgram& program(Program p);
     static Look look_of(const Graphic& graphic, const UiDrawItem& item);
     void add_image(const Image& image, const UiDrawItem& item);
     void add_text(const Text& text, const UiDrawItem& item);
@@ -83,6 +88,7 @@ class CanvasRenderer {
     // Orders the pieces into as few batches as their overlaps allow, into the stream.
     void batch_pieces();
 
+    ShaderProgram plain_;
     ShaderProgram pictures_;
     ShaderProgram texts_;
     std::unique_ptr<FontAtlas> font_;

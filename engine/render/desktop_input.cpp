@@ -121,10 +121,10 @@ void DesktopInput::update() {
     };
     Vec2 axes(held(keys.right) - held(keys.left), held(keys.up) - held(keys.down));
     if (axes != Vec2(0.0f)) {
-        stick->set_axes(glm::normalize(axes));
+        Input::of(world_).queue_stick_axes(glm::normalize(axes));
         stick_moved_by_keys_ = true;
     } else if (stick_moved_by_keys_) {
-        stick->set_axes(Vec2(0.0f));
+        Input::of(world_).queue_stick_axes(Vec2(0.0f));
         stick_moved_by_keys_ = false;
     }
 }

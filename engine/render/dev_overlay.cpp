@@ -36,6 +36,12 @@ void show_value(const char* name, const Json& value) {
 
 }  // namespace
 
+float FrameParts::busy() const {
+    float total = -wait;
+    for (float seconds : phases) total += seconds;
+    return total;
+}
+
 std::unique_ptr<DevOverlay> DevOverlay::open(Window& window, std::string& error) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -110,18 +116,21 @@ void DevOverlay::draw_frames() {
     FrameParts mean;
     for (int i = 0; i < kHistory; ++i) {
         const FrameParts& p = history_[(next_ + static_cast<std::size_t>(i)) % kHistory];
-        busy[i] = (p.update + p.draw + p.present) * 1000.0f;
-        mean.update += p.update / kHistory;
+        busy[i] = p.busy() * 1000.0f;
+        for (std::size_t phase = 0; phase < kPhaseCount; ++phase)
+            mean.phases[phase] += p.phases[phase] / kHistory;
         mean.draw += p.draw / kHistory;
         mean.present += p.present / kHistory;
         mean.wait += p.wait / kHistory;
     }
     ImGui::PlotLines("##busy", busy, kHistory, 0, "work per frame, ms (0 to 33)", 0.0f, 33.3f,
                      {320, 90});
-    ImGui::Text("update  %6.2f ms", mean.update * 1000.0f);
-    ImGui::Text("draw    %6.2f ms", mean.draw * 1000.0f);
-    ImGui::Text("present %6.2f ms", mean.present * 1000.0f);
-    ImGui::Text("wait    %6.2f ms", mean.wait * 1000.0f);
+    for (std::size_t phase = 0; phase < kPhaseCount; ++phase)
+        ImGui::Text("%-18s %6.2f ms", phase_name(static_cast<Phase>(phase)),
+                    mean.phases[phase] * 1000.0f);
+    ImGui::Text("  draw             %6.2f ms", mean.draw * 1000.0f);
+    ImGui::Text("  present          %6.2f ms", mean.present * 1000.0f);
+    ImGui::Text("  wait             %6.2f ms", mean.wait * 1000.0f);
     ImGui::TextDisabled("means over the last %d frames", kHistory);
     ImGui::End();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Developer overlays over the game's picture, drawn with Dear ImGui (desktop only):
-//   F3  frame times: a graph of the last frames, and the time of each part of the frame
-//       (the world's update, drawing, presenting, waiting for the next frame)
+//   F3  frame times: a graph of the last frames' work, the time of each phase of the world's
+//       frame, and the render phase's parts (drawing, presenting, waiting for the next frame)
 //   F1  inspector: the scene tree; for the selected object, every registered field of each
 //       of its components, read-only run-time state included, as the registry dumps it
 // Both are off until their key is pressed. While the pointer is over an overlay's window,
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "engine/core/world.h"
 
 union SDL_Event;
 
@@ -18,14 +19,17 @@ namespace engine {
 
 class SceneObject;
 class Window;
-class World;
 
 // The parts of one frame, in seconds.
 struct FrameParts {
-    float update = 0.0f;   // the world's step up to drawing
+    std::array<float, kPhaseCount> phases{};  // the world's, World::phase_seconds
+    // The render phase as the window sees it:
     float draw = 0.0f;     // the renderer
     float present = 0.0f;  // the swap
     float wait = 0.0f;     // sleeping out the rest of the period
+
+    // Seconds of work: the whole frame but the wait.
+    float busy() const;
 };
 
 class DevOverlay {

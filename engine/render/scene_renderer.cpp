@@ -24,7 +24,7 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in mat4 a_model;
 layout(location = 6) in mat3 a_normal_matrix;
 layout(location = 9) in vec4 a_color;
-layout(location = 10) in float a_flash;
+layout(location = 10) in vec4 a_flash;
 uniform mat4 u_view_projection;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];
@@ -39,8 +39,8 @@ void main() {
         if (i >= u_light_count) break;
         light += u_light_color[i] * max(dot(n, -u_light_direction[i]), 0.0);
     }
-    // A hit flash draws towards white over the light, so it reads on shaded sides too.
-    v_color = vec4(mix(a_color.rgb * light, vec3(1.0), a_flash), a_color.a);
+    // A flash draws towards its colour over the light, so it reads on shaded sides too.
+    v_color = vec4(mix(a_color.rgb * light, a_flash.rgb, a_flash.a), a_color.a);
     gl_Position = u_view_projection * a_model * vec4(a_position, 1.0);
 }
 )";
@@ -81,9 +81,10 @@ SceneRenderer::SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> 
       effects_(std::move(effects)),
       box_(make_box()),
       // Coarse enough that a scene of several hundred primitives stays within a 60 Hz frame
-      // on a software renderer; the lighting hides the facets.
-      sphere_(make_sphere(16, 10)),
-      cylinder_(make_cylinder(16)),
+      // on a software renderer; the lighting hides the facets, and those of the coarse meshes
+      // are a pixel or two at the size they are drawn.
+      sphere_{StaticMesh(make_sphere(16, 10)), StaticMesh(make_sphere(8, 6))},
+      cylinder_{StaticMesh(make_cylinder(16)), StaticMesh(make_cylinder(8))},
       plane_(make_plane()) {
     glGenBuffers(1, &instance_buffer_);
 }
@@ -99,7 +100,7 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
 
-    collect(world, *camera);
+    collect(world, *camera, height);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -142,7 +143,7 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     effects_->draw(world, *camera);
 }
 
-void SceneRenderer::collect(const World& world, const Camera& camera) {
+void SceneRenderer::collect(const World& world, const Camera& camera, int height) {
     opaque_.resize(0);
     translucent_.resize(0);
     camera_position_ = camera.transform().position();
@@ -154,12 +155,16 @@ void SceneRenderer::collect(const World& world, const Camera& camera) {
         frustum_[2 * i + 1] = m[3] - m[i];
     }
     for (Vec4& plane : frustum_) plane /= glm::length(Vec3(plane));
+    pixels_per_unit_ = camera.projection_matrix()[1][1] * 0.5f * static_cast<float>(height);
     for (const MeshRenderer* renderer : EnabledList<MeshRenderer>::in(world)) {
         if (renderer->color.a <= 0.0f) continue;
         const Mat4 placement = renderer->transform().local_to_world();
         const Vec3& size = renderer->size;
         const Vec4 color = to_vec4(renderer->color);
-        flash_ = std::clamp(renderer->flash, 0.0f, 1.0f);
+        // A hit's white over a warning's glow.
+        flash_ = renderer->flash > 0.0f ? Vec4(1.0f, 1.0f, 1.0f, std::min(renderer->flash, 1.0f))
+                                        : Vec4(renderer->glow.r, renderer->glow.g, renderer->glow.b,
+                                               std::clamp(renderer->glow.a, 0.0f, 1.0f));
         switch (renderer->shape) {
             case PrimitiveShape::Box:
                 add_item(box_, glm::scale(placement, size), color);
@@ -189,7 +194,12 @@ void SceneRenderer::collect(const World& world, const Camera& camera) {
     }
 }
 
-void SceneRenderer::add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color) {
+void SceneRenderer::add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color) {
+    add_item(meshes.fine, model, color, &meshes.coarse);
+}
+
+void SceneRenderer::add_item(const StaticMesh& fine, const Mat4& model, const Vec4& color,
+                             const StaticMesh* coarse) {
     // Items wholly outside the view are left out: a long track is mostly behind the camera or
     // beyond its sides. A unit primitive fits in a sphere of radius half its diagonal.
     const Vec3 centre(model[3]);
@@ -199,6 +209,9 @@ void SceneRenderer::add_item(const StaticMesh& mesh, const Mat4& model, const Ve
     for (const Vec4& plane : frustum_)
         if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return;
     const float depth = glm::dot(Vec3(model[3]) - camera_position_, camera_forward_);
+    const bool small =
+        coarse && radius * pixels_per_unit_ < kCoarseBelowPixels * std::max(depth, 1e-3f);
+    const StaticMesh& mesh = small ? *coarse : fine;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     (color.w < 1.0f ? translucent_ : opaque_)
         .push_back({&mesh,

@@ -2,7 +2,9 @@
 // Draws the 3D scene as the current camera sees it: mesh renderers lit by the directional
 // lights, opaque ones first, then translucent ones from the farthest to the nearest, then the
 // effects (particles, lines). Renderers of the same shape are drawn together, instanced: a
-// frame makes one draw call per shape, plus one per run of translucent items of a shape.
+// frame makes one draw call per shape and level of detail, plus one per run of translucent
+// items. Spheres and cylinders that look small are drawn with fewer triangles: a software
+// renderer shades and sets up every triangle of every instance on the drawing thread.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,16 +44,27 @@ class SceneRenderer {
     };
 
     SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> effects);
-    void collect(const World& world, const Camera& camera);
-    void add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color);
+    // A shape's meshes: the coarse one for items whose radius on screen is under
+    // kCoarseBelowPixels (boxes and planes have only the one).
+    struct ShapeMeshes {
+        StaticMesh fine;
+        StaticMesh coarse;
+    };
+    static constexpr float kCoarseBelowPixels = 28.0f;
+
+    void collect(const World& world, const Camera& camera, int height);
+    // The item, unless it is wholly outside the view; drawn with `coarse` when it looks small.
+    void add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color,
+                  const StaticMesh* coarse = nullptr);
+    void add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color);
     void set_lights(const World& world);
     void draw_runs(const std::vector<DrawItem>& items, std::size_t first_instance);
 
     ShaderProgram lit_;
     std::unique_ptr<EffectRenderer> effects_;
     StaticMesh box_;
-    StaticMesh sphere_;
-    StaticMesh cylinder_;
+    ShapeMeshes sphere_;
+    ShapeMeshes cylinder_;
     StaticMesh plane_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
@@ -61,7 +74,8 @@ class SceneRenderer {
     Vec3 camera_position_{0.0f};
     Vec3 camera_forward_{0.0f, 0.0f, 1.0f};
     Vec4 frustum_[6];
-    float flash_ = 0.0f;  // of the mesh renderer being collected
+    float pixels_per_unit_ = 0.0f;  // on screen, of a length across the view at depth 1
+    Vec4 flash_{0.0f};              // of the mesh renderer being collected
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void StaticMesh::draw_instances(GLuint instances, std::size_t offset, std::size_
     for (GLuint column = 0; column < 3; ++column)
         attribute(6 + column, 3, offsetof(Instance, normal_matrix) + column * sizeof(Vec3));
     attribute(9, 4, offsetof(Instance, color));
-    attribute(10, 1, offsetof(Instance, flash));
+    attribute(10, 4, offsetof(Instance, flash));
     glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     DrawStats::count_draw_call();

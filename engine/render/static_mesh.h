@@ -10,7 +10,7 @@ struct Instance {
     Mat4 model;
     glm::mat3 normal_matrix;
     Vec4 color;
-    float flash;  // 0 to 1: how far towards white, for hit feedback
+    Vec4 flash;  // drawn towards this colour as far as its w (0 to 1): a hit, a warning
 };
 
 class StaticMesh {

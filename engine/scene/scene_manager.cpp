@@ -45,13 +45,25 @@ void SceneManager::read(SceneLoadOperation& load) {
     if (load.document_.is_null()) load.document_ = read_json_file(load.file_);
 }
 
+void SceneManager::observe(const std::string& scene, bool at_once) {
+    if (load_observer_ && world_ && !world_->locked() && !world_->current_phase() && !activating_)
+        load_observer_(scene, at_once);
+}
+
 void SceneManager::activate(SceneLoadOperation& load) {
     if (!world_) throw std::logic_error("SceneManager: use SceneManager::of(world)");
     read(load);
     world_->begin_new_scene();
     active_build_index_ = -1;
     active_name_.clear();
-    SceneLoader(*world_, content()).load_scene(load.document_, load.file_);
+    activating_ = true;
+    try {
+        SceneLoader(*world_, content()).load_scene(load.document_, load.file_);
+    } catch (...) {
+        activating_ = false;
+        throw;
+    }
+    activating_ = false;
     active_build_index_ = load.build_index_;
     active_name_ = load.name_;
     load.document_ = nullptr;
@@ -63,12 +75,14 @@ void SceneManager::load(int build_index) {
     auto load = request(build_index);
     read(*load);
     direct_ = std::move(load);  // only once the file is known good
+    observe(std::to_string(build_index), false);
 }
 
 void SceneManager::load(std::string_view scene) {
     auto load = request(scene);
     read(*load);
     direct_ = std::move(load);
+    observe(std::string(scene), false);
 }
 
 bool SceneManager::try_load(int build_index) {
@@ -84,11 +98,13 @@ bool SceneManager::try_load(int build_index) {
 
 void SceneManager::load_now(int build_index) {
     auto load = request(build_index);
+    observe(std::to_string(build_index), true);
     load_now(std::move(load));
 }
 
 void SceneManager::load_now(std::string_view scene) {
     auto load = request(scene);
+    observe(std::string(scene), true);
     load_now(std::move(load));
 }
 

@@ -8,6 +8,7 @@
 //
 // The scene file is read when the load is requested, so that a missing or malformed file is
 // reported (as a ContentError) while the current scene still stands.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,13 @@ class SceneManager final : public Subsystem {
     std::shared_ptr<SceneLoadOperation> load_async(std::string_view scene);
     bool load_pending() const { return direct_ != nullptr || !background_.empty(); }
 
+    // Sees every direct load asked for from outside the game, between frames (the runner's
+    // start scene, a script's `load`), with the scene as asked for (a build index or a
+    // name) and whether it happens at once (load_now) or at the end of the next frame: input
+    // recording replays them. Loads the game asks for in its frames are not seen.
+    using LoadObserver = std::function<void(const std::string& scene, bool at_once)>;
+    void set_load_observer(LoadObserver observer) { load_observer_ = std::move(observer); }
+
     // The scene that appeared last: its build index (-1 for one loaded by name outside the
     // build list, or before any load) and name.
     int active_build_index() const { return active_build_index_; }
@@ -87,6 +95,7 @@ class SceneManager final : public Subsystem {
     void read(SceneLoadOperation& load);
     void load_now(std::shared_ptr<SceneLoadOperation> load);
     void activate(SceneLoadOperation& load);
+    void observe(const std::string& scene, bool at_once);
 
     World* world_ = nullptr;
     std::shared_ptr<Content> content_;
@@ -95,6 +104,8 @@ class SceneManager final : public Subsystem {
     int background_frames_ = 30;
     int active_build_index_ = -1;
     std::string active_name_;
+    LoadObserver load_observer_;
+    bool activating_ = false;  // objects of a scene being created may ask for loads too
 };
 
 // The content a world's scenes come from: its scene manager's, else the shared default.

@@ -2,7 +2,8 @@
 //
 //   touch ID begin|move|end X Y     a touch at (X, Y) screen pixels, origin bottom left
 //   key down|up NAME
-//   joystick X Y                    sets the axes of the first active joystick (no frame)
+//   joystick X Y                    axes for the first active joystick, applied by the next
+//                                   frame (runs no frame)
 #include <cmath>
 
 #include "engine/input/input.h"
@@ -62,12 +63,11 @@ void key(ScriptContext& s, const ScriptArgs& a) {
 
 void joystick(ScriptContext& s, const ScriptArgs& a) {
     const Vec2 axes(coordinate(s, a[0]), coordinate(s, a[1]));
-    Joystick* stick = s.world().find_first<Joystick>();
-    if (!stick) {
+    if (!s.world().find_first<Joystick>()) {
         s.expect(false, "an active Joystick", "none");
         return;
     }
-    stick->set_axes(axes);
+    Input::of(s.world()).queue_stick_axes(axes);
 }
 
 const bool registered = [] {

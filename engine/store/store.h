@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,6 +66,15 @@ class Store {
     bool has_key(std::string_view key) const;
     bool delete_key(std::string_view key);
     bool delete_all();
+
+    // Every key with its value, in key order (a copy of the progress: input recording keeps
+    // one); empty, with an error line, when it cannot be read.
+    struct Entry {
+        std::string key;
+        std::variant<int, std::string> value;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries() const;
 
     // The store's file; empty when it lives in memory.
     const std::filesystem::path& file() const { return file_; }

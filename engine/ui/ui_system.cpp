@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine {
@@ -126,6 +127,9 @@ void UiSystem::run(World& world) {
     world_ = &world;
     Input* input = world.subsystem<Input>();
     if (!input) return;
+    // Axes from a source without a touch (keys, automation) go to the first active stick.
+    if (const std::optional<Vec2> axes = input->stick_axes())
+        if (Joystick* stick = world.find_first<Joystick>()) stick->set_axes(*axes);
     // With no touch, and the mouse neither pressed, released, held nor moved, nothing can
     // change for a pointer unless the canvases did: the draw list is not rebuilt.
     const bool mouse = input->pointer_source() == PointerSource::Mouse;

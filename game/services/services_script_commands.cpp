@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/platform/ad_overlay.h"
 #include "engine/platform/build.h"
 #include "engine/platform/platform.h"
 #include "engine/script/script_commands.h"
@@ -115,10 +114,16 @@ const bool registered = [] {
                              [](ScriptContext& s, const ScriptArgs& a) {
                                  if (a[0].text != "debug" && a[0].text != "release")
                                      s.malformed("expected debug or release, got " + a[0].text);
-                             }});
-    register_script_command("restart", {"restart", 0, 0, [](ScriptContext& s, const ScriptArgs&) {
-                                            platform().restart(s.world());
-                                        }});
+                             },
+                             "whether the run behaves as a debug build; a release build's ads "
+                             "facade switches the log off when it is created"});
+    register_script_command(
+        "restart",
+        {"restart", 0, 0,
+         [](ScriptContext& s, const ScriptArgs&) { platform().restart(s.world()); }, nullptr,
+         "the application quits and starts again: objects, SDKs "
+         "and services forget the run; saved progress, reports, "
+         "reminders and topics stay"});
 
     register_script_command(
         "ads fill", {"ads fill banner|interstitial|rewarded|appopen|all fill|nofill|fail", 2, 2,
@@ -130,38 +135,44 @@ const bool registered = [] {
                                  platform().app_open_ads.fill = fill;
                          }
                      },
-                     check_fill});
-    register_script_command(
-        "ads latency", {"ads latency SECONDS", 1, 1, [](ScriptContext& s, const ScriptArgs& a) {
-                            const double seconds = engine::script_number(s, a[0]);
-                            platform().ads.set_load_latency(seconds);
-                            platform().app_open_ads.load_latency = seconds;
-                        }});
+                     check_fill,
+                     "the ad network's policy for a kind: serve ads, have none (\"No fill\"), "
+                     "or load them and fail to show them"});
+    register_script_command("ads latency", {"ads latency SECONDS", 1, 1,
+                                            [](ScriptContext& s, const ScriptArgs& a) {
+                                                const double seconds =
+                                                    engine::script_number(s, a[0]);
+                                                platform().ads.set_load_latency(seconds);
+                                                platform().app_open_ads.load_latency = seconds;
+                                            },
+                                            nullptr, "seconds an ad load takes (default 0.5)"});
     // The player on the ad on screen; each runs one frame so that its events are delivered.
-    auto on_ad = [](void (*act)(engine::World&)) {
-        return [act](ScriptContext& s, const ScriptArgs&) {
-            engine::AdOverlay* overlay = engine::AdOverlay::showing(s.world());
-            if (!overlay) {
-                s.expect(false, "an ad on screen", "none");
-                return;
-            }
-            act(s.world());
-            s.world().step();
-        };
+    struct AdActionCommand {
+        engine::AdAction action;
+        const char* help;
     };
-    register_script_command("ads watch", {"ads watch", 0, 0, on_ad([](engine::World& w) {
-                                              if (auto* o = engine::AdOverlay::showing(w)) {
-                                                  o->Finish();
-                                                  o->Close();
-                                              }
-                                          })});
-    register_script_command("ads close", {"ads close", 0, 0, on_ad([](engine::World& w) {
-                                              if (auto* o = engine::AdOverlay::showing(w))
-                                                  o->Close();
-                                          })});
-    register_script_command(
-        "ads fail",
-        {"ads fail", 0, 0, on_ad([](engine::World&) { platform().ads.fail_showing(); })});
+    for (const AdActionCommand& command :
+         {AdActionCommand{engine::AdAction::Watch,
+                          "the ad on screen is watched to its end (a rewarded video pays), then "
+                          "closed; runs one frame"},
+          AdActionCommand{engine::AdAction::Close,
+                          "the ad on screen is closed now (a rewarded video closed early pays "
+                          "nothing); runs one frame"},
+          AdActionCommand{engine::AdAction::Fail,
+                          "the ad on screen fails to show (the SDK's show-failed event); runs "
+                          "one frame"}}) {
+        const engine::AdAction action = command.action;
+        const std::string name = std::string("ads ") + engine::ad_action_name(action);
+        register_script_command(name, {name, 0, 0,
+                                       [action](ScriptContext& s, const ScriptArgs&) {
+                                           if (!platform().act_on_ad(s.world(), action)) {
+                                               s.expect(false, "an ad on screen", "none");
+                                               return;
+                                           }
+                                           s.world().step();
+                                       },
+                                       nullptr, command.help});
+    }
     register_script_command(
         "ads request",
         {"ads request rewarded|interstitial PLACEMENT LEVEL", 3, 3,
@@ -178,7 +189,9 @@ const bool registered = [] {
                  [name] { engine::log::debug("rewarded request failed at " + name); }, level,
                  where);
          },
-         check_request});
+         check_request,
+         "a request through AdsAdapter as a button makes it; a rewarded one logs \"rewarded "
+         "request completed at PLACEMENT\" or \"rewarded request failed at PLACEMENT\""});
 
     register_script_command(
         "app", {"app background|foreground", 1, 1,
@@ -189,7 +202,8 @@ const bool registered = [] {
                 [](ScriptContext& s, const ScriptArgs& a) {
                     if (a[0].text != "background" && a[0].text != "foreground")
                         s.malformed("expected background or foreground, got " + a[0].text);
-                }});
+                },
+                "the application goes to the background or comes back; runs one frame"});
 
     register_script_command(
         "push", {"push dependencies available|missing, push permission|subscribe|unsubscribe "
@@ -209,7 +223,9 @@ const bool registered = [] {
                      if (a[0].text == "subscribe") push.subscribe_outcome = outcome;
                      if (a[0].text == "unsubscribe") push.unsubscribe_outcome = outcome;
                  },
-                 check_push});
+                 check_push,
+                 "how the push SDK answers its dependency check and its permission, subscribe "
+                 "and unsubscribe requests from now on"});
 
     register_script_command(
         "clock",
@@ -220,7 +236,8 @@ const bool registered = [] {
          [](ScriptContext& s, const ScriptArgs& a) {
              if (!engine::Device::parse_local(a[0].text))
                  s.malformed("expected a local time \"YYYY-MM-DD HH:MM\", got " + a[0].text);
-         }});
+         },
+         "the device's local time now, in the current time zone (set tz first)"});
 
     register_script_command(
         "expect event",
@@ -246,7 +263,9 @@ const bool registered = [] {
          [](ScriptContext& s, const ScriptArgs& a) {
              check_sdk(s, a[0]);
              if (a.size() == 3) s.malformed("a KEY needs its VALUE");
-         }});
+         },
+         "a line of the SDK with that event name (and KEY = VALUE) was reported after the "
+         "previous match of that SDK, so a run of them checks the order"});
     register_script_command(
         "expect events",
         {"expect events attribution|analytics|revenue OP N", 3, 3,
@@ -264,7 +283,8 @@ const bool registered = [] {
              check_sdk(s, a[0]);
              check_comparison(s, a[1]);
              engine::script_integer(s, a[2]);
-         }});
+         },
+         "compares the number of the SDK's lines reported after its previous match"});
     register_script_command(
         "expect notification",
         {"expect notification ID \"YYYY-MM-DD HH:MM[:SS]\"|none", 2, 2,
@@ -288,7 +308,8 @@ const bool registered = [] {
              if (a[1].text != "none" && !engine::Device::parse_local(a[1].text))
                  s.malformed("expected a local time \"YYYY-MM-DD HH:MM\" or none, got " +
                              a[1].text);
-         }});
+         },
+         "the local fire time of the reminder scheduled under ID, or that none is"});
     register_script_command(
         "expect notifications",
         {"expect notifications OP N", 2, 2,
@@ -302,7 +323,8 @@ const bool registered = [] {
          [](ScriptContext& s, const ScriptArgs& a) {
              check_comparison(s, a[0]);
              engine::script_integer(s, a[1]);
-         }});
+         },
+         "compares the number of scheduled reminders"});
     register_script_command(
         "expect topic",
         {"expect topic TOPIC true|false", 2, 2,
@@ -319,7 +341,8 @@ const bool registered = [] {
          [](ScriptContext& s, const ScriptArgs& a) {
              if (a[1].text != "true" && a[1].text != "false")
                  s.malformed("expected true or false, got " + a[1].text);
-         }});
+         },
+         "whether the device is subscribed to the push topic"});
     return true;
 }();
 

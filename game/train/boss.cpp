@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -90,6 +91,12 @@ void Boss::on_update() {
         euler.y = std::atan2(to_player.x, to_player.z) * 57.29578f;
         body.set_euler_angles(euler);
     }
+}
+
+float Boss::SecondsToAttack() const {
+    const TrainControl* train = TrainControl::instance.get();
+    if (dead || !data || (train && train->dead)) return std::numeric_limits<float>::infinity();
+    return std::max(attack_rate - attack_rate_time, 0.0f);
 }
 
 void Boss::Attack() {

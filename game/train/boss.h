@@ -40,6 +40,9 @@ class Boss : public engine::Component {
     // The train was revived: the next attack waits 3 s longer.
     void TrainRevive();
     void TakeDamage(float damage);
+    // Game seconds until the next lunge by the attack clock (0 once it is due and waits for
+    // the car's spacing); infinity while no lunge can come (the boss or the train dead).
+    float SecondsToAttack() const;
 
     void on_create() override;
     void on_enable() override;

@@ -1,7 +1,8 @@
 // The battle over a long headless run: memory stays flat (the null audio backend's history and
 // the world's objects stay bounded, round after round of reloads).
 //
-// MORVATH_SOAK_SECONDS sets the soak's game seconds (1,000 by default; 20,000 for a long run).
+// MORVATH_SOAK_SECONDS sets the soak's game seconds (by default MORVATH_SOAK_DEFAULT_SECONDS,
+// which the build sets: fewer under the sanitizers; 20,000 for a long run).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ wait 100
 
 double soak_seconds() {
     const char* text = std::getenv("MORVATH_SOAK_SECONDS");
-    return text && std::atof(text) > 0 ? std::atof(text) : 1000.0;
+    return text && std::atof(text) > 0 ? std::atof(text) : MORVATH_SOAK_DEFAULT_SECONDS;
 }
 
 double resident_megabytes() {

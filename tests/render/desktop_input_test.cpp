@@ -136,9 +136,11 @@ TEST_F(DesktopInputTest, JoystickKeysSetTheAxesUnlessAFingerDrivesTheStick) {
     EXPECT_NEAR(stick->vertical(), 0.7071f, 1e-3f);
     input.handle(key(Kind::KeyUp, "d"));
     input.update();
+    world.step();
     EXPECT_EQ(stick->axes(), Vec2(0, 1));
     input.handle(key(Kind::KeyUp, "w"));
     input.update();
+    world.step();
     EXPECT_EQ(stick->axes(), Vec2(0, 0));
 
     // A finger on the stick wins over the keys.
@@ -149,6 +151,7 @@ TEST_F(DesktopInputTest, JoystickKeysSetTheAxesUnlessAFingerDrivesTheStick) {
     EXPECT_LT(by_finger.y, 0.0f);
     input.handle(key(Kind::KeyDown, "a"));
     input.update();
+    world.step();
     EXPECT_EQ(stick->axes(), by_finger);
 }
 

@@ -290,6 +290,30 @@ TEST_F(RenderTest, TheBossFlashesWhiteOnTheFrameOfABulletHit) {
     EXPECT_LT(plain, flashed / 10) << "in its own dark colours again after a few frames";
 }
 
+// A warning's glow draws a shape towards its colour over the light, on the unlit side too; a
+// hit's flash shows over the glow.
+TEST_F(RenderTest, AGlowTintsAShapeAndAFlashShowsOverIt) {
+    add_camera({0, 0, -5}, {0, 0, 0});
+    MeshRenderer& shape =
+        add_shape(PrimitiveShape::Sphere, {0, 0, 0}, Vec3(2), {0.15f, 0.1f, 0.15f, 1});
+    add_light({0, -90, 0});
+    const struct {
+        Color glow;
+        float flash;
+        bool red, white;
+    } cases[] = {{{1, 0, 0, 0}, 0.0f, false, false},
+                 {{1, 0, 0, 0.8f}, 0.0f, true, false},
+                 {{1, 0, 0, 0.8f}, 1.0f, false, true}};
+    for (const auto& c : cases) {
+        shape.glow = c.glow;
+        shape.flash = c.flash;
+        const Rgb unlit = at(capture(), {135 - 60, 240});
+        EXPECT_EQ(unlit.r > 170 && unlit.g < 80, c.red)
+            << "glow " << c.glow.a << " flash " << c.flash;
+        EXPECT_EQ(unlit.brightness() > 700, c.white) << "glow " << c.glow.a << " flash " << c.flash;
+    }
+}
+
 TEST_F(RenderTest, FacesTowardsTheLightAreBrighter) {
     add_camera({0, 0, -5}, {0, 0, 0});
     add_shape(PrimitiveShape::Sphere, {0, 0, 0}, Vec3(2), {1, 1, 1, 1});
@@ -406,7 +430,8 @@ TEST_F(RenderTest, TheHudDrawsPanelsAndTextOverTheScene) {
 
 // Pictures and texts are drawn in batches, yet what overlaps keeps the draw list's order: a
 // panel drawn after a text covers it, a text drawn after the panel shows on it, and so on
-// through several layers (a popup over a labelled button over a bar).
+// through several layers (a popup over a labelled button over a bar), and a plain rectangle
+// over a rounded panel (they have programs of their own) covers it.
 TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
     SceneObject& canvas = add_canvas();
     const Color grey{0.3f, 0.3f, 0.3f, 1}, blue{0.1f, 0.2f, 0.8f, 1}, red{0.8f, 0.1f, 0.1f, 1};
@@ -422,6 +447,10 @@ TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
     add_element<engine::Image>(canvas, {0, 1600}, {1080, 200}, blue);  // over the label
     label({40, 1620}, "OVER");                                         // on that
     add_element<engine::Image>(canvas, {0, 1000}, {1080, 400}, red);   // apart
+    const Color green{0.1f, 0.7f, 0.2f, 1};
+    add_element<engine::Image>(canvas, {0, 200}, {1080, 300}, green).sprite =
+        &SpriteRegistry::instance().add({"panel", 64, 64, 64, 64});
+    add_element<engine::Image>(canvas, {300, 250}, {400, 200}, grey);  // over the panel
     const Bitmap image = capture();
     // The band of the blue panel (pixels 400 to 450) shows white text only from "OVER": right
     // of where "OVER" ends, nothing of the longer "UNDERNEATH" shows through.
@@ -432,6 +461,8 @@ TEST_F(RenderTest, BatchedInterfaceKeepsTheOrderOfWhatOverlaps) {
         << "the blue panel hides the first label, and the second one is shorter";
     EXPECT_TRUE(near_color(at(image, {135, 300}), red));
     EXPECT_TRUE(near_color(at(image, {135, 380}), grey));
+    EXPECT_TRUE(near_color(at(image, {125, 87}), grey)) << "the plain rectangle on the panel";
+    EXPECT_TRUE(near_color(at(image, {30, 87}), green));
 }
 
 TEST_F(RenderTest, ImagesShowTheirFillMaskAndShine) {

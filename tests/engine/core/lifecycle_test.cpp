@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string name) : name_(std::move(name)) {}
     void on_create() override { record("create"); }
     void on_enable() override { record("enable"); }
@@ -23,13 +23,13 @@ public:
     void on_disable() override { record("disable"); }
     void on_destroy() override { record("destroy"); }
 
-private:
+  private:
     void record(const char* what) { g_calls.push_back(name_ + "." + what); }
     std::string name_;
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     std::vector<std::string> take() { return std::exchange(g_calls, {}); }
     World world;
@@ -86,7 +86,7 @@ TEST_F(LifecycleTest, LoadBatchCreatesEverythingBeforeAnyStart) {
 }
 
 class Spawner : public Component {
-public:
+  public:
     void on_update() override {
         if (spawned_) return;
         spawned_ = true;
@@ -167,4 +167,55 @@ TEST_F(LifecycleTest, LoadBatchCreatesComponentsAddedToEarlierObjects) {
     }
     EXPECT_EQ(take(), (Calls{"l.create", "l.enable", "e.create", "e.enable"}));
 }
+}  // namespace
+
+namespace {
+
+// A timer the test moves: each part of a frame spends a known number of seconds.
+double g_now = 0.0;
+double test_now() { return g_now; }
+
+class Spender : public Subsystem {
+  public:
+    Spender(Phase phase, double seconds) : phase_(phase), seconds_(seconds) {}
+    Phase phase() const override { return phase_; }
+    void run(World&) override {
+        g_now += seconds_;
+        ++runs;
+    }
+    int runs = 0;
+
+  private:
+    Phase phase_;
+    double seconds_;
+};
+
+class SlowUpdate : public Component {
+  public:
+    void on_update() override { g_now += seconds; }
+    double seconds = 0.5;
+};
+
+TEST(PhaseTimingTest, EachPhaseOfTheLastFrameHasTheTimeSpentInIt) {
+    World world;
+    world.set_phase_timer(test_now);
+    world.time().set_target_frame_rate(25);  // 0.04 s a frame: fixed steps every frame
+    std::vector<Spender*> spenders;
+    for (std::size_t i = 0; i < kPhaseCount; ++i)
+        spenders.push_back(&world.add_subsystem<Spender>(static_cast<Phase>(i), 0.001 * (i + 1)));
+    SlowUpdate& slow = world.create_object("slow").add_component<SlowUpdate>();
+    for (double update : {0.5, 0.25}) {  // the second frame's times replace the first's
+        slow.seconds = update;
+        for (Spender* s : spenders) s->runs = 0;
+        world.step();
+        for (std::size_t i = 0; i < kPhaseCount; ++i) {
+            const auto phase = static_cast<Phase>(i);
+            double expected = spenders[i]->runs * 0.001 * (i + 1);
+            if (phase == Phase::Update) expected += update;
+            EXPECT_NEAR(world.phase_seconds(phase), expected, 1e-9) << phase_name(phase);
+        }
+        EXPECT_GT(spenders[static_cast<std::size_t>(Phase::FixedStep)]->runs, 0);
+    }
+}
+
 }  // namespace

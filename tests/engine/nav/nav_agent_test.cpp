@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh_settings.h"
 #include "engine/nav/navigation.h"
@@ -121,22 +122,26 @@ TEST_P(AroundTheWall, WalksRoundItAndStopsAtItsStoppingDistance) {
 INSTANTIATE_TEST_SUITE_P(WallAsGeometryOrObstacle, AroundTheWall, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Walkable" : "Obstacle"; });
 
-TEST_F(NavAgentTest, WalksAtItsSpeedOnGameTimeFacingWhereItGoes) {
+TEST_F(NavAgentTest, WalksAtItsSpeedOnGameTimeReachingItAtItsAccelerationFacingWhereItGoes) {
     add_floor();
     struct Case {
         float time_scale;
-        float expected_metres;  // in one second of real time, at 3 m/s
+        float acceleration;
+        float expected_metres;  // in one second of real time, at 3 m/s: v t - v^2 / 2a
     };
-    for (const Case c : {Case{1.0f, 3.0f}, Case{0.2f, 0.6f}, Case{0.0f, 0.0f}}) {
+    for (const Case c : {Case{1.0f, 100.0f, 3.0f - 0.045f}, Case{1.0f, 10.0f, 3.0f - 0.45f},
+                         Case{0.2f, 100.0f, 0.6f - 0.045f}, Case{0.0f, 100.0f, 0.0f}}) {
         NavAgent& agent = add_agent(Vec3(-8, 0, -8), 3.0f);
+        agent.acceleration = c.acceleration;
         agent.set_destination(Vec3(8, 0, -8));
         world.time().set_time_scale(c.time_scale);
         world.step_seconds(1.0);
-        EXPECT_NEAR(agent.transform().position().x - -8.0f, c.expected_metres, 0.02f)
-            << "time scale " << c.time_scale;
+        const std::string what = "time scale " + std::to_string(c.time_scale) + ", acceleration " +
+                                 std::to_string(c.acceleration);
+        EXPECT_NEAR(agent.transform().position().x - -8.0f, c.expected_metres, 0.03f) << what;
         if (c.time_scale > 0.0f) {
-            EXPECT_NEAR(agent.velocity().x, 3.0f, 0.01f) << "metres per second of game time";
-            EXPECT_NEAR(agent.transform().forward().x, 1.0f, 1e-4f) << "faces along +x";
+            EXPECT_NEAR(agent.velocity().x, 3.0f, 0.01f) << what << ": metres per second";
+            EXPECT_NEAR(agent.transform().forward().x, 1.0f, 1e-4f) << what << ": faces +x";
         }
         world.destroy_immediate(agent.object());
     }
@@ -406,6 +411,137 @@ TEST_F(NavAgentTest, SceneSettingsAndComponentsComeFromTheRegistry) {
         EXPECT_TRUE(type->field(state) && type->field(state)->read_only) << state;
     EXPECT_EQ(type->field("remaining_distance")->write(agent, WriteContext{}).get<float>(),
               agent->remaining_distance());
+}
+
+// ---- The crowd: agents together on one mesh ----
+
+float smallest_spacing(const std::vector<NavAgent*>& agents) {
+    float smallest = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        for (std::size_t j = i + 1; j < agents.size(); ++j)
+            smallest = std::min(smallest, flat_distance(agents[i]->transform().position(),
+                                                        agents[j]->transform().position()));
+    return smallest;
+}
+
+TEST_F(NavAgentTest, ManyChasingOneTargetGetThereAndKeepApartInOneCrowdUpdateAFrame) {
+    add_geometry("Floor", NavShape::Plane, Vec3(0), Vec3(40, 0, 40));
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 20; ++i)
+        agents.push_back(&add_agent(
+            Vec3(-15.0f + 1.5f * static_cast<float>(i % 10), 0, i < 10 ? -15.0f : 15.0f)));
+    NavigationSystem& navigation = world.ensure_subsystem<NavigationSystem>();
+    world.step();
+    const long updates_before = navigation.crowd()->update_count();
+
+    // The target walks a circle of 4 m round the middle for 12 s; the agents keep after it.
+    const int frames = 12 * 60;
+    float closest_after_gathering = std::numeric_limits<float>::infinity();
+    Vec3 target;
+    for (int frame = 0; frame < frames; ++frame) {
+        const float angle = static_cast<float>(frame) / 60.0f * 0.5f;
+        target = Vec3(4.0f * std::cos(angle), 0, 4.0f * std::sin(angle));
+        for (NavAgent* agent : agents) agent->set_destination(target);
+        world.step();
+        if (frame > 6 * 60)
+            closest_after_gathering = std::min(closest_after_gathering, smallest_spacing(agents));
+    }
+
+    EXPECT_EQ(navigation.crowd()->update_count() - updates_before, frames);
+    // Two agents of 0.5 m overlap below 1 m: a little, for a frame, while they jostle.
+    EXPECT_GT(closest_after_gathering, 0.8f);
+    // From 15 m and more away they came to pack round the target (20 agents of 1 m across).
+    for (NavAgent* agent : agents)
+        EXPECT_LT(flat_distance(agent->transform().position(), target), 6.0f);
+}
+
+TEST_F(NavAgentTest, ADestinationThatJumpsIsPlannedAtMostEveryReplanInterval) {
+    add_floor();
+    add_wall();
+    struct Case {
+        const char* what;
+        Vec3 (*destination)(int frame);
+        long most_plans;  // over 2 s
+    };
+    const Case cases[] = {
+        {"creeping along", [](int frame) { return Vec3(-6.0f + 0.02f * frame, 0, 5); }, 1},
+        // Stretching a path only searches round the stretch: a wall between sides close to it
+        // needs a plan.
+        {"jumping each frame from side to side of the wall",
+         [](int frame) { return Vec3(-6, 0, frame % 2 == 0 ? 1.5f : -1.5f); },
+         1 + static_cast<long>(2.0f / NavAgent::kReplanInterval)},
+    };
+    for (const Case& c : cases) {
+        NavAgent& agent = add_agent(kStart);
+        world.step();
+        const long plans_before = world.ensure_subsystem<NavigationSystem>().crowd()->plan_count();
+        int frame = 0;
+        for (; frame < 120; ++frame) {
+            agent.set_destination(c.destination(frame));
+            world.step();
+        }
+        const long plans =
+            world.ensure_subsystem<NavigationSystem>().crowd()->plan_count() - plans_before;
+        EXPECT_GE(plans, 1) << c.what;
+        EXPECT_LE(plans, c.most_plans) << c.what;
+        // Once it stops moving, the destination is reached all the same.
+        walk(agent);
+        EXPECT_TRUE(agent.arrived()) << c.what;
+        EXPECT_LT(flat_distance(agent.transform().position(), c.destination(frame - 1)), 0.05f)
+            << c.what;
+        world.destroy_immediate(agent.object());
+    }
+}
+
+// Two agents walk at each other along z = 0; the first is left as it is, disabled half-way,
+// or walks without avoidance: then it goes straight, and the other steers round it as round
+// something small.
+TEST_F(NavAgentTest, AgentsSteerRoundEachOtherUnlessOneIsDisabledOrIgnoresThem) {
+    enum class First { Walks, DisabledHalfWay, WithoutAvoidance };
+    struct Case {
+        const char* what;
+        First first;
+        bool second_swerves;  // off z = 0 by more than a quarter metre
+        bool first_swerves;
+    };
+    const Case cases[] = {
+        {"both keep apart", First::Walks, true, true},
+        {"the first disabled half-way", First::DisabledHalfWay, false, false},
+        {"the first without avoidance", First::WithoutAvoidance, true, false},
+    };
+    for (const Case& c : cases) {
+        world.begin_new_scene();
+        add_floor();
+        NavAgent& first = add_agent(Vec3(-8, 0, 0));
+        NavAgent& second = add_agent(Vec3(8, 0, 0));
+        first.avoidance = c.first != First::WithoutAvoidance;
+        first.set_destination(Vec3(8, 0, 0));
+        second.set_destination(Vec3(-8, 0, 0));
+        float first_off = 0.0f, second_off = 0.0f;
+        Vec3 where_disabled(0.0f);
+        for (int frame = 0; frame < 6 * 60; ++frame) {
+            if (c.first == First::DisabledHalfWay && frame == 60) {
+                first.set_enabled(false);
+                where_disabled = first.transform().position();
+            }
+            world.step();
+            first_off = std::max(first_off, std::abs(first.transform().position().z));
+            second_off = std::max(second_off, std::abs(second.transform().position().z));
+            if (c.first == First::DisabledHalfWay && frame >= 60) {
+                ASSERT_EQ(first.transform().position(), where_disabled) << c.what;
+            }
+        }
+        EXPECT_EQ(second_off > 0.25f, c.second_swerves) << c.what << ": " << second_off;
+        EXPECT_EQ(first_off > 0.25f, c.first_swerves) << c.what << ": " << first_off;
+        EXPECT_TRUE(second.arrived()) << c.what;
+        if (c.first == First::DisabledHalfWay) {
+            EXPECT_FALSE(first.arrived()) << c.what;
+            first.set_enabled(true);  // goes on from where it stood
+            walk(first);
+        }
+        EXPECT_TRUE(first.arrived()) << c.what;
+        EXPECT_LT(flat_distance(first.transform().position(), Vec3(8, 0, 0)), 0.05f) << c.what;
+    }
 }
 
 }  // namespace

@@ -69,7 +69,10 @@ TEST_F(UiScriptTest, TouchKeyAndJoystickFeedInput) {
     EXPECT_EQ(run("key up space\n"), 0);
     EXPECT_TRUE(Input::of(world).key_went_up("space"));
 
+    // The axes go through the input layer: the next frame has them.
     EXPECT_EQ(run("joystick -0.5 1\n"), 0);
+    EXPECT_EQ(stick->axes(), Vec2(0, 0));
+    EXPECT_EQ(run("frames 1\n"), 0);
     EXPECT_EQ(stick->axes(), Vec2(-0.5f, 1));
 }
 

@@ -26,8 +26,10 @@ class ChainTest : public FootTest {
   protected:
     void build(int quest_items) {
         engine::World::LoadBatch batch(world);
-        controls = &world.create_object("Controls").add_component<UiGamePlay>();
-        player = &world.create_object("Player").add_component<PlayerController>();
+        engine::SceneObject& controls_object = world.create_object("Controls");
+        controls = &controls_object.add_component<UiGamePlay>();
+        engine::SceneObject& player_object = world.create_object("Player");
+        player = &player_object.add_component<PlayerController>();
         for (int i = 0; i < quest_items; ++i) {
             engine::SceneObject& o = world.create_object("Item" + std::to_string(i));
             o.transform().set_position(engine::Vec3(static_cast<float>(i) * 10.0f, 0, 0));
@@ -40,7 +42,8 @@ class ChainTest : public FootTest {
         turn_on = &lever_object.add_component<TurnOnTrain>();
         turn_on->gun_trigger = world.create_object("GunPickup");
         turn_on->gun_trigger->set_active(false);
-        chain = &world.create_object("Quest").add_component<Chain>();
+        engine::SceneObject& quest_object = world.create_object("Quest");
+        chain = &quest_object.add_component<Chain>();
         for (Item* item : items) chain->listsItemsPickUp.emplace_back(item->transform());
         chain->listsItemsPickUp.emplace_back(lever->transform());
         chain->taskNumb = quest_items;

@@ -2,6 +2,7 @@
 // recoils, death, the slow-down sequence and the camera shake.
 #include "game/train/boss.h"
 #include "engine/reflect/registry.h"
+#include "game/train/boss_lunge_tell.h"
 
 #include <cmath>
 
@@ -131,6 +132,45 @@ TEST_F(BossTest, AttacksAtItsRateAndAfterASlowDownOnlyOnceTheCarIsBack) {
     EXPECT_GE(std::abs(seen[0].spacing_before - kCarSpacing), 1.0f);
     EXPECT_NEAR(seen[1].time - seen[0].time, 4.0, kFrame * 1.01);
     EXPECT_EQ(played("boss_attack1") + played("boss_attack2"), 4);
+}
+
+// The warning glows for the last `lead` seconds before each lunge and goes out with it, never
+// while the train is dead; the lunges come when they come without it.
+TEST_F(BossTest, LungeTellGlowsBeforeEachLungeWithoutMovingIt) {
+    start_battle();
+    started_at_ = world.time().time() - kFrame;
+    MeshRenderer& eye =
+        world.create_object("Eye", &boss->transform()).add_component<MeshRenderer>();
+    const BossLungeTell& tell = boss->object().add_component<BossLungeTell>();
+    std::vector<double> lunges, leads;
+    double glowing_since = -1.0;
+    for (const double end = world.time().time() + 8.5; world.time().time() < end;) {
+        const int before = attacks();
+        world.step();
+        const double now = world.time().time() - activated_at();
+        const bool glowing = eye.glow.a > 0.0f;
+        EXPECT_EQ(glowing, tell.warning());
+        if (attacks() > before) {
+            lunges.push_back(now);
+            leads.push_back(glowing_since < 0.0 ? 0.0 : now - glowing_since);
+            EXPECT_FALSE(glowing) << "out with the lunge at " << now;
+            glowing_since = -1.0;
+        } else if (glowing && glowing_since < 0.0) {
+            glowing_since = now;
+        } else if (!glowing) {
+            EXPECT_LT(glowing_since, 0.0) << "the warning went out without a lunge at " << now;
+        }
+    }
+    ASSERT_EQ(lunges.size(), 2u);
+    EXPECT_NEAR(lunges[0], 4.0, kFrame * 1.01);
+    EXPECT_NEAR(lunges[1] - lunges[0], 4.0, kFrame * 1.01);
+    for (double lead : leads) EXPECT_NEAR(lead, tell.lead, kFrame * 1.5);
+
+    train->TakeDamage(100000);
+    for (int frame = 0; frame < 300; ++frame) {
+        world.step();
+        ASSERT_EQ(eye.glow.a, 0.0f) << "no lunge comes at a dead train";
+    }
 }
 
 TEST_F(BossTest, AttacksStayOffWhileTheTrainIsDeadAndComeSevenSecondsAfterARevive) {
