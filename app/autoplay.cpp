@@ -1,10 +1,8 @@
 #include "app/autoplay.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fmt/format.h>
 
 #include "engine/platform/device.h"
 #include "engine/platform/platform.h"
@@ -19,7 +17,8 @@ void on_interrupt(int) { g_interrupted = 1; }
 bool not_interrupted() { return !g_interrupted; }
 
 // Game time the bot may spend per level asked for, every attempt and menu included.
-constexpr double kMaxSecondsPerLevel = AutoplayBot::kMaxAttempts * (AutoplayBot::kMaxAttemptSeconds + 60.0);
+constexpr double kMaxSecondsPerLevel =
+    AutoplayBot::kMaxAttempts * (AutoplayBot::kMaxAttemptSeconds + 60.0);
 
 void set_ads(std::optional<engine::AdFill> ads) {
     if (!ads) return;
@@ -49,7 +48,6 @@ AutoplayRun play_autoplay(engine::World& world, int first, int last, bool (*keep
         if ((keep_going && !keep_going()) || engine::Device::current().quit_requested ||
             run.game_seconds > limit) {
             run.interrupted = !(run.game_seconds > limit);
-            if (std::getenv("BOT_TRACE")) fprintf(stderr, "stop: keep %d quit %d secs %.0f\n", keep_going ? keep_going() : -1, engine::Device::current().quit_requested, run.game_seconds);
             break;
         }
         if (bot.think()) {
@@ -88,8 +86,8 @@ void print_autoplay_table(std::ostream& out, const AutoplayRun& run) {
         << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const LevelResult& r : run.results)
         out << fmt::format("| {} | {} | {:.1f} s | {:.1f} s | {} | {} | {} | {} | {} |\n", r.level,
-                           r.won ? "won" : "lost", r.foot_seconds, r.battle_seconds,
-                           r.coins_before, r.coins_after, r.deaths, r.revives, r.upgrades);
+                           r.won ? "won" : "lost", r.foot_seconds, r.battle_seconds, r.coins_before,
+                           r.coins_after, r.deaths, r.revives, r.upgrades);
     if (run.interrupted) out << "(stopped before the last level was played)\n";
 }
 
@@ -120,9 +118,8 @@ void print_balance_report(std::ostream& out, const std::vector<AutoplayRun>& run
         if (foot.empty()) continue;
         out << fmt::format(
             "| {} | {}/{} | {:.1f} s | {:.1f} s | {:.1f} s | {:.1f} s | {} | {} |\n", level, won,
-            runs.size(), median(foot), *std::max_element(foot.begin(), foot.end()),
-            median(battle), *std::max_element(battle.begin(), battle.end()), median(earned),
-            median(upgrades));
+            runs.size(), median(foot), *std::max_element(foot.begin(), foot.end()), median(battle),
+            *std::max_element(battle.begin(), battle.end()), median(earned), median(upgrades));
     }
 }
 
@@ -133,9 +130,8 @@ int run_autoplay(const Options& o, std::ostream& out) {
         std::vector<AutoplayRun> runs;
         bool won = true;
         for (int i = 0; i < *o.seeds && !g_interrupted; ++i) {
-            runs.push_back(play_autoplay_headless(o.first_level, o.last_level,
-                                                  o.seed + static_cast<std::uint64_t>(i),
-                                                  o.ads_fill));
+            runs.push_back(play_autoplay_headless(
+                o.first_level, o.last_level, o.seed + static_cast<std::uint64_t>(i), o.ads_fill));
             won = won && all_won(runs.back());
         }
         print_balance_report(out, runs);

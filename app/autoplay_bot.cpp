@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/graphics/camera.h"
 #include "engine/input/input.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/ad_overlay.h"
@@ -40,16 +38,19 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int kTapFrames = 8;       // a tap, then time for the screen to answer it
-constexpr int kShotFrames = 6;      // between two pistol shots
+constexpr int kTapFrames = 8;              // a tap, then time for the screen to answer it
+constexpr int kShotFrames = 6;             // between two pistol shots
+constexpr int kReviveWaitFrames = 300;     // for the video a revive asked for
 constexpr float kPixelsPerDegree = 10.0f;  // of a drag, on the view and on the train gun
 constexpr float kMaxDragStep = 400.0f;     // pixels a finger moves in one frame
 // Metres from the monster: within 6 m it notices the player and runs after them.
 constexpr float kMonsterKeepAway = 10.0f;
-constexpr float kSightRange = 16.0f;       // enemies farther off are left alone
-constexpr float kReach = 2.2f;             // horizontal metres to stop at, to take an item
+constexpr float kSightRange = 16.0f;  // enemies farther off are left alone
+constexpr float kReach = 2.2f;        // horizontal metres to stop at, to take an item
 
-float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float flat_distance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 Vec3 flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
 
@@ -105,7 +106,6 @@ bool AutoplayBot::tap(const engine::SceneObject* button) {
     engine::Input::of(world_).queue_touch_begin(2, at);
     engine::Input::of(world_).queue_touch_end(2, at);
     tap_wait_ = kTapFrames;
-    if (std::getenv("BOT_TRACE")) std::fprintf(stderr, "tap %s at %.0f,%.0f scene %d\n", button->name().c_str(), at.x, at.y, engine::SceneManager::of(world_).active_build_index());
     return true;
 }
 
@@ -262,20 +262,22 @@ bool AutoplayBot::think_level() {
     }
     if (shown("CanvasInGame/TimeOverLevel")) {
         lift_fingers();
-        if (revive_pending_) {
-            // The video was not there to watch: the attempt is over.
-            revive_pending_ = false;
+        const std::int64_t frame = world_.time().frame_count();
+        if (revive_frame_ < 0) {
+            if (tap("CanvasInGame/TimeOverLevel/Box/ReviveButton")) {
+                revive_frame_ = frame;
+                ++current().revives;
+            }
+        } else if (frame - revive_frame_ > kReviveWaitFrames) {
+            // No video came to watch: the attempt is over.
+            --current().revives;
             ++current().deaths;
             start_attempt(-1);
             return true;
         }
-        if (tap("CanvasInGame/TimeOverLevel/Box/ReviveButton")) {
-            revive_pending_ = true;
-            ++current().revives;
-        }
         return false;
     }
-    revive_pending_ = false;
+    revive_frame_ = -1;
     if (tap("CanvasTrain/PopupRate/Main/LaterButton")) return false;
     if (shown("CanvasTrain/PopupRate")) return false;
     if (shown("CanvasTrain/PopupWinTrain")) {
@@ -490,13 +492,6 @@ void AutoplayBot::think_foot() {
     }
     const float distance = flat_distance(stand, me);
 
-    if (std::getenv("BOT_TRACE") && world_.time().frame_count() % 30 == 0) {
-        const MorvathEnemy* m = world_.find_first<MorvathEnemy>();
-        std::fprintf(stderr, "t=%.1f me=(%.1f,%.1f,%.1f) task=%d/%d target=%s (%.1f,%.1f) d=%.1f hp=%.0f monster=%.1f onTrain=%d cam=(%.0f,%.0f) hit=%s\n",
-            world_.time().time(), me.x, me.y, me.z, quest.idTask, quest.taskNumb, target->name().c_str(), goal.x, goal.z, distance, player->health,
-            m ? flat_distance(m->transform().position(), me) : -1.0f, player->isOnTrain, player->playerCam->xRotation, player->playerCam->yRotation,
-            gun.objectRayCastHit ? gun.objectRayCastHit->name().c_str() : "-");
-    }
     // In reach (for the lever and the gun, from aboard): stop and take it when it is offered.
     const bool in_reach = aboard ? player->isOnTrain && distance < 0.8f : distance < kReach;
     const GameplayButtons* buttons = GameplayButtons::instance.get();
@@ -566,8 +561,8 @@ void AutoplayBot::think_battle() {
                 touch_begin(3, frame->screen_rect().center());
     // The gun turned to the boss: its barrel points down its back (-z).
     const Vec3 muzzle = -turret->transform().forward();
-    const Vec3 to = boss->transform().position() + Vec3(0.0f, 1.5f, 0.0f) -
-                    turret->transform().position();
+    const Vec3 to =
+        boss->transform().position() + Vec3(0.0f, 1.5f, 0.0f) - turret->transform().position();
     const float yaw = wrap_degrees(yaw_of(to) - yaw_of(muzzle));
     const float pitch = elevation_of(to) - elevation_of(muzzle);
     drag(Vec2(yaw, pitch) * (0.5f * kPixelsPerDegree));

@@ -115,17 +115,17 @@ class AutoplayBot {
     mutable std::unordered_map<std::string, Found> found_;
 
     Finger fingers_[4];
-    int tap_wait_ = 0;     // frames until the next tap
-    int shot_wait_ = 0;    // frames until the next pistol shot
+    int tap_wait_ = 0;      // frames until the next tap
+    int shot_wait_ = 0;     // frames until the next pistol shot
     int upgrade_wait_ = 0;  // frames until the next upgrade tap
     engine::Vec2 drag_home_{540.0f, 1100.0f};
     bool drag_home_found_ = false;
 
     Phase phase_ = Phase::None;
-    bool won_pending_ = false;   // the win popup's continue was tapped
-    bool lost_pending_ = false;  // the lose screen's continue was tapped
-    bool revive_pending_ = false;
-    int scene_ = -1;             // the build index the bot last saw
+    bool won_pending_ = false;        // the win popup's continue was tapped
+    bool lost_pending_ = false;       // the lose screen's continue was tapped
+    std::int64_t revive_frame_ = -1;  // when the time-over panel's revive was tapped
+    int scene_ = -1;                  // the build index the bot last saw
     std::uint64_t scene_serial_ = 0;
 
     // On foot: for getting unstuck.

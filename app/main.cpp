@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
             return app::check_content(std::cout, std::cerr) == 0 ? 0 : 2;
         }
         app::apply_settings(*options);
-        if (options->autoplay && !options->real_speed) return app::run_autoplay(*options, std::cout);
+        if (options->autoplay && !options->real_speed)
+            return app::run_autoplay(*options, std::cout);
         return options->windowed() ? app::run_windowed(*options) : app::run_headless(*options);
     } catch (const std::exception& e) {
         std::cerr << "morvath: " << e.what() << "\n";

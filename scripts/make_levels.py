@@ -26,8 +26,10 @@ LEVELS = json.loads((ROOT / "content" / "data" / "levels.json").read_text())["re
 # mesh ends at x = -3.2, short of the train: the monster and the enemies walk the mesh, and a
 # player aboard (x from -1.5 to 1.5) is out of their reach while the lever's turn holds the
 # controls; the player walks the last metres to the train off the mesh.
-AREA_X = (-34.0, -5.0)
+AREA_X = (-34.0, -2.0)
 MESH_EAST = -3.2
+# Quest items stand on the mesh, clear of its east edge.
+ITEM_EAST = -4.5
 AREA_Z = (-15.0, 15.0)
 START = (-32.0, 2.0)
 # Where the monster's loop may be centred: its loop (up to 4.5 m round) stays 10 m or more
@@ -77,9 +79,11 @@ def far_from(p, others, d):
     return all(math.dist(p, q) >= d for q in others)
 
 
-def pick_point(rng, taken, clearance, walls, area_x=AREA_X):
+def pick_point(rng, taken, clearance, walls, area_x=AREA_X, east=None):
     for _ in range(2000):
         p = (round(rng.uniform(*area_x), 1), round(rng.uniform(*AREA_Z), 1))
+        if east is not None and p[0] > east:
+            continue
         if not far_from(p, taken, clearance):
             continue
         if any(near_wall(p, w, 1.6) for w in walls):
@@ -169,7 +173,7 @@ def build_level(template, number, chain, kinds, wall_count, enemy_count, ground)
     taken = [START]
     items = []
     for i, kind in enumerate(kinds):
-        pos = pick_point(rng, taken, 9.0, walls)
+        pos = pick_point(rng, taken, 9.0, walls, east=ITEM_EAST)
         taken.append(pos)
         items.append(item_object(kind, f"Item{i}", pos))
     find(objects, "Items")["children"] = items
@@ -206,7 +210,13 @@ def build_level(template, number, chain, kinds, wall_count, enemy_count, ground)
     # The monster's loop around a point of its own, away from the start, and far enough west
     # of the train that boarding it (the lever turns the view for 4 s without control) is
     # never within the loop's reach.
-    centre = pick_point(rng, [START], 14.0, walls, MONSTER_AREA_X)
+    # Its check volume (6 m round it) never reaches a quest item either: the player takes every
+    # item without being noticed.
+    item_places = [tuple(i["transform"]["position"][::2]) for i in items]
+    while True:
+        centre = pick_point(rng, [START], 14.0, walls, MONSTER_AREA_X)
+        if far_from(centre, item_places, 11.5):
+            break
     radius = 3.0 + rng.uniform(0, 1.5)
     loop = [[round(centre[0] + radius * math.cos(a), 1), 0,
              round(centre[1] + radius * math.sin(a), 1)]

@@ -77,14 +77,16 @@ void AudioSource::play_one_shot(const AudioClipPtr& clip, float volume_scale) {
     out.configure(channel_, settings());
     out.play_one_shot(channel_, clip, std::max(0.0f, volume_scale));
     last_played_ = clip;
-    one_shots_.push_back({clip->length()});
+    one_shot_left_ = one_shot_playing_ ? std::max(one_shot_left_, clip->length()) : clip->length();
+    one_shot_playing_ = true;
 }
 
 void AudioSource::stop() {
     const bool was_playing = is_playing();
     clip_playing_ = false;
     clip_time_ = 0.0;
-    one_shots_.clear();
+    one_shot_playing_ = false;
+    one_shot_left_ = 0.0;
     if (was_playing) backend().stop(channel_);
 }
 
@@ -103,8 +105,13 @@ void AudioSource::on_update() {
                 clip_playing_ = false;
         }
     }
-    for (OneShot& shot : one_shots_) shot.remaining -= dt;
-    std::erase_if(one_shots_, [](const OneShot& shot) { return shot.remaining <= 0.0; });
+    if (one_shot_playing_) {
+        one_shot_left_ -= dt;
+        if (one_shot_left_ <= 0.0) {
+            one_shot_playing_ = false;
+            one_shot_left_ = 0.0;
+        }
+    }
 }
 
 void AudioSource::on_disable() { stop(); }

@@ -116,6 +116,18 @@ int TweenRunner::kill_all(const Trackable& target, bool complete) {
     return killed;
 }
 
+std::vector<Vec3> TweenRunner::take_points() {
+    if (spare_points_.empty()) return {};
+    std::vector<Vec3> points = std::move(spare_points_.back());
+    spare_points_.pop_back();
+    points.clear();
+    return points;
+}
+
+void TweenRunner::give_back_points(std::vector<Vec3> points) {
+    if (points.capacity() > 0) spare_points_.push_back(std::move(points));
+}
+
 std::size_t TweenRunner::active_count() const {
     return static_cast<std::size_t>(
         std::count_if(tweens_.begin(), tweens_.end(),

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
 
@@ -92,11 +93,18 @@ class TweenRunner {
     // Tweens not yet completed or killed.
     std::size_t active_count() const;
 
+    // A list of points for a body that needs one of any length (a shake's stops); the body
+    // hands it back when it ends, so that the next such body reuses its storage.
+    std::vector<Vec3> take_points();
+    void give_back_points(std::vector<Vec3> points);
+
   private:
     detail::PooledTween& make_state(const TweenTarget& target, float duration);
     static void advance(detail::TweenState& state, double seconds);
     static void finish(detail::TweenState& state);
 
+    // Before the tweens: their bodies hand lists back here as they are destroyed.
+    std::vector<std::vector<Vec3>> spare_points_;
     std::vector<std::shared_ptr<detail::PooledTween>> tweens_;
     std::vector<std::shared_ptr<detail::PooledTween>> free_;  // of tweens that ended
 };

@@ -36,8 +36,15 @@ class RotateByBody final : public detail::TweenBody {
 class ShakeBody final : public detail::TweenBody {
   public:
     // The shake's stops, as offsets from the start; after the last it returns to the start.
-    ShakeBody(Transform& transform, std::vector<Vec3> offsets, bool snapping)
-        : transform_(transform), offsets_(std::move(offsets)), snapping_(snapping) {}
+    // Their list goes back to `runner` at the end.
+    ShakeBody(Transform& transform, TweenRunner& runner, std::vector<Vec3> offsets, bool snapping)
+        : transform_(transform),
+          runner_(runner),
+          offsets_(std::move(offsets)),
+          snapping_(snapping) {}
+    ~ShakeBody() override { runner_.give_back_points(std::move(offsets_)); }
+    ShakeBody(const ShakeBody&) = delete;
+    ShakeBody& operator=(const ShakeBody&) = delete;
     void begin() override { start_ = transform_.local_position(); }
     void apply(float progress) override {
         const std::size_t legs = offsets_.size() + 1;
@@ -52,6 +59,7 @@ class ShakeBody final : public detail::TweenBody {
 
   private:
     Transform& transform_;
+    TweenRunner& runner_;
     std::vector<Vec3> offsets_;
     bool snapping_;
     Vec3 start_{0.0f};
@@ -82,9 +90,8 @@ Vec3 random_direction(Random& random) {
 }
 
 // Each stop lies opposite the previous one, turned from there by up to `randomness` degrees.
-std::vector<Vec3> shake_offsets(Random& random, int count, const Vec3& strength, float randomness,
-                                bool fade_out) {
-    std::vector<Vec3> offsets;
+void shake_offsets(Random& random, int count, const Vec3& strength, float randomness, bool fade_out,
+                   std::vector<Vec3>& offsets) {
     offsets.reserve(count);
     Vec3 direction = random_direction(random);
     for (int i = 0; i < count; ++i) {
@@ -99,7 +106,6 @@ std::vector<Vec3> shake_offsets(Random& random, int count, const Vec3& strength,
             fade_out ? static_cast<float>(count - i) / static_cast<float>(count + 1) : 1.0f;
         offsets.push_back(direction * strength * fade);
     }
-    return offsets;
 }
 
 Tween start_path(Transform& transform, const std::vector<Vec3>& waypoints, int resolution,
@@ -156,10 +162,12 @@ Tween shake_local_position(Transform& transform, float duration, const Vec3& str
                            float randomness, bool snapping, bool fade_out) {
     // At least one stop away from the start, however short the shake.
     const int stops = std::max(1, static_cast<int>(std::lround(vibrato * duration)) - 1);
-    auto offsets =
-        shake_offsets(transform.object().world().random(), stops, strength, randomness, fade_out);
-    return detail::start_tween<ShakeBody>(transform, duration, transform, std::move(offsets),
-                                          snapping)
+    World& world = transform.object().world();
+    TweenRunner& runner = detail::tween_runner(world);
+    std::vector<Vec3> offsets = runner.take_points();
+    shake_offsets(world.random(), stops, strength, randomness, fade_out, offsets);
+    return detail::start_tween<ShakeBody>(transform, duration, transform, runner,
+                                          std::move(offsets), snapping)
         .set_ease(Ease::Linear);
 }
 
