@@ -111,10 +111,11 @@ bool NavAgent::join(NavCrowd& crowd, const NavMesh& mesh) {
     const std::optional<Vec3> on_mesh =
         mesh.nearest_point(transform().position(), mesh.settings().agent_height);
     if (!on_mesh) {
-        if (!off_mesh_reported_)
+        // Said once, and only of one that is meant to walk.
+        if (has_destination_ && !off_mesh_reported_)
             log::warning("Navigation agent '" + object().name() +
                          "' is not on the navigation mesh and stays where it is");
-        off_mesh_reported_ = true;
+        off_mesh_reported_ = has_destination_;
         return false;
     }
     off_mesh_reported_ = false;

@@ -303,6 +303,8 @@ TEST_F(NavAgentTest, FollowsAMovingDestination) {
 TEST_F(NavAgentTest, AgentFarFromTheMeshIsNotTeleportedOntoIt) {
     add_floor();
     NavAgent& agent = add_agent(Vec3(60, 0, 0));
+    world.step_frames(5);
+    EXPECT_EQ(count_lines(LogLevel::Warning, ""), 0) << "not a word while it is not to walk";
     agent.set_destination(Vec3(0, 0, 0));
     world.step_frames(20);
     EXPECT_EQ(agent.transform().position(), Vec3(60, 0, 0));
