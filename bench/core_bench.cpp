@@ -1,5 +1,9 @@
-// Per-frame cost of the world loop with many trivial components.
+// Per-frame cost of the world loop with many trivial components, beside its floor: a plain
+// loop of virtual calls over as many objects, each allocated on its own as components are.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -23,5 +27,26 @@ void BM_WorldFrame(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Updatable {
+  public:
+    virtual ~Updatable() = default;
+    virtual void update() = 0;
+};
+
+class Counter final : public Updatable {
+  public:
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+void BM_VirtualCallLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<Updatable>> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<Counter>());
+    for (auto _ : state)
+        for (const auto& object : objects) object->update();
+    benchmark::DoNotOptimize(objects.data());
+}
+BENCHMARK(BM_VirtualCallLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -212,13 +212,27 @@ bool passes(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
     return filter.mask.contains(handle->entry->object->layer());
 }
 
+// Bullet's solver with room from the start for the bodies and contacts of a busy scene (a
+// battle's bullets): its lists only grow, and each growth in the middle of play allocates.
+struct Solver : btSequentialImpulseConstraintSolver {
+    static constexpr int kBodies = 128;
+    static constexpr int kContacts = 4 * kBodies;
+    Solver() {
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kContacts);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the order objects joined

@@ -33,9 +33,11 @@ void UiSystem::build_draw_list(std::vector<UiDrawItem>& out) {
     sorted_.clear();
     for (const Ref<Canvas>& c : canvases_)
         if (c && !c->is_nested()) sorted_.push_back(c.get());
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sort_order < b->sort_order;
-    });
+    // By sort order, those of one order as they were added: an insertion sort in place, for a
+    // handful of canvases (std::stable_sort would allocate a buffer each frame).
+    for (std::size_t i = 1; i < sorted_.size(); ++i)
+        for (std::size_t j = i; j > 0 && sorted_[j]->sort_order < sorted_[j - 1]->sort_order; --j)
+            std::swap(sorted_[j], sorted_[j - 1]);
     for (const Canvas* c : sorted_) c->append_draw_list(out);
 }
 
