@@ -14,9 +14,10 @@ Without a display a window cannot open: the run stops with status 2 (xvfb-run -a
 a virtual display).)";
 
 constexpr const char* kFooter =
-    R"(Exit status: 0 done; 1 a script expectation failed; 2 a usage error, a content error
-(file, JSON path and what was expected), a malformed script or no display; 3 a picture or
-OpenGL failure.)";
+    R"(Exit status: 0 done; 1 a script expectation failed, or a replay did not end in the
+recorded state; 2 a usage error, a content error (file, JSON path and what was expected), a
+malformed script, a broken recording, a recording that cannot be written or no display; 3 a
+picture or OpenGL failure.)";
 
 // "540x960": a size in pixels, each side from 1 to kMaxPixels.
 bool parse_size(const std::string& text, int& width, int& height) {

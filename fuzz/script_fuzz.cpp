@@ -1,7 +1,8 @@
 // libFuzzer target for the automation script language: any bytes, read as a script, split into
 // lines or fail with a ScriptError, and run against the source tree's content on a world of
-// their own to an exit status, never a crash. Scripts whose frames and waits add up past a
-// small budget are only split: the fuzzer is after the parser and the commands, not long runs.
+// their own, as on a fresh install (device, platform and store), to an exit status, never a
+// crash. Scripts whose frames and waits add up past a small budget are only split: the fuzzer
+// is after the parser and the commands, not long runs.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -13,7 +14,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/platform/platform.h"
 #include "engine/script/script.h"
+#include "engine/store/store.h"
 
 namespace {
 
@@ -52,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!(frames_asked(lines) <= kFrameBudget)) return 0;
 
+    // Each input starts as a fresh install: no state of an earlier input may change what this
+    // one does (a finding must replay from its input alone).
     engine::Device::current() = engine::Device();
+    engine::Platform::current().reset();
+    engine::Store::install(engine::Store::in_memory());
     engine::World world;
     std::ostringstream out, report;
     const int status = engine::ScriptRunner(world, out, report).run_text(text, "fuzz.script");

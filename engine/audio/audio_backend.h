@@ -25,6 +25,9 @@ class AudioBackend {
     virtual void play_one_shot(int channel, const AudioClipPtr& clip, float volume_scale) = 0;
     // Silences the channel: its clip and its one-shots.
     virtual void stop(int channel) = 0;
+    // The channel's source is gone: what it plays stops and the backend forgets the channel
+    // (its number is never used again).
+    virtual void close(int channel) = 0;
 };
 
 }  // namespace engine

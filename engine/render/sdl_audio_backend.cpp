@@ -154,6 +154,11 @@ void SdlAudioBackend::stop(int channel) {
         }
 }
 
+void SdlAudioBackend::close(int channel) {
+    stop(channel);
+    settings_.erase(channel);
+}
+
 int SdlAudioBackend::sounding(int channel) const {
     int n = 0;
     for (std::size_t i = 0; i < voices_.size(); ++i)

@@ -25,6 +25,7 @@ class SdlAudioBackend final : public AudioBackend {
     void play(int channel, const AudioClipPtr& clip) override;
     void play_one_shot(int channel, const AudioClipPtr& clip, float volume_scale) override;
     void stop(int channel) override;
+    void close(int channel) override;
 
     // What the mixer is doing for a source channel: sounds playing on it (its clip and
     // one-shots), and the loudest of their mixer volumes (0 to 128).

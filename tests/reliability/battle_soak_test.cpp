@@ -58,7 +58,7 @@ TEST(BattleSoak, SoundsAndObjectsStayBoundedOverALongRun) {
     ASSERT_NE(backend, nullptr);
 
     const double seconds = soak_seconds();
-    std::size_t first_objects = 0, most_objects = 0;
+    std::size_t first_objects = 0, most_objects = 0, first_channels = 0;
     double start_memory = 0.0;
     int rounds = 0;
     while (world.time().time() < seconds) {
@@ -67,18 +67,24 @@ TEST(BattleSoak, SoundsAndObjectsStayBoundedOverALongRun) {
         const std::size_t objects = world.objects().size();
         if (rounds == 1) {
             first_objects = objects;
+            first_channels = backend->channel_count();
             start_memory = resident_megabytes();
         }
         most_objects = std::max(most_objects, objects);
         // A round leaves what the first one left, give or take what its random draws made.
         ASSERT_LE(objects, first_objects + first_objects / 10) << "round " << rounds;
         ASSERT_LE(backend->played().size(), NullAudioBackend::kHistoryLength);
+        // The sources of the scenes unloaded are gone, and so are their channels.
+        ASSERT_LE(backend->channel_count(), first_channels + first_channels / 10)
+            << "round " << rounds;
     }
     EXPECT_GT(backend->played_count(), NullAudioBackend::kHistoryLength) << "a long enough run";
     std::cout << "soak: " << world.time().time() << " game seconds in " << rounds
               << " rounds; objects " << first_objects << " after the first, at most "
               << most_objects << "; " << backend->played().size() << " of "
-              << backend->played_count() << " sounds kept; resident memory " << start_memory
+              << backend->played_count() << " sounds kept; " << backend->channel_count()
+              << " channels open (" << first_channels << " after the first round); resident memory "
+              << start_memory
               << " MB after the first round, " << resident_megabytes() << " MB at the end\n";
 }
 

@@ -111,6 +111,23 @@ TEST_F(AudioSourceTest, SettingAClipAndPlayingReplacesTheOneThatPlayed) {
     EXPECT_FALSE(source->is_playing()) << "the replacing clip's length counts";
 }
 
+TEST_F(AudioSourceTest, ADestroyedSourceLeavesNothingOfItsChannelInTheBackend) {
+    source->set_clip(half);
+    source->set_volume(0.5f);
+    source->play();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& shot = world.create_object("shot");
+        AudioSource& sound = shot.add_component<AudioSource>();
+        sound.play_one_shot(quarter);
+        sound.stop();
+        world.destroy(shot);
+    }
+    ASSERT_EQ(backend->channel_count(), 4u);
+    world.step();  // the destroys happen at the end of the frame
+    EXPECT_EQ(backend->channel_count(), 1u) << "only the live source's channel is kept";
+    EXPECT_EQ(backend->settings(source->channel()).volume, 0.5f);
+}
+
 TEST_F(AudioSourceTest, StopSilencesClipAndOneShotsAndDeactivatingStops) {
     source->set_clip(half);
     source->set_loop(true);
