@@ -38,7 +38,8 @@ T median(std::vector<T> values) {
 
 }  // namespace
 
-AutoplayRun play_autoplay(engine::World& world, int first, int last, bool (*keep_going)()) {
+AutoplayRun play_autoplay(engine::World& world, int first, int last,
+                          const std::function<bool()>& keep_going) {
     AutoplayRun run;
     engine::SceneManager& scenes = engine::SceneManager::of(world);
     scenes.load_now(0);
@@ -140,7 +141,10 @@ int run_autoplay(const Options& o, std::ostream& out) {
     // A fresh store, unless --data-dir names one.
     if (!o.data_dir) engine::Store::install(engine::Store::in_memory());
     engine::World world(std::make_unique<engine::VirtualClock>(), o.seed);
-    const AutoplayRun run = play_autoplay(world, o.first_level, o.last_level, not_interrupted);
+    return report_autoplay(out, play_autoplay(world, o.first_level, o.last_level, not_interrupted));
+}
+
+int report_autoplay(std::ostream& out, const AutoplayRun& run) {
     print_autoplay_table(out, run);
     return all_won(run) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // store, and the table of what happened, one row per level; `--seeds N` plays the range over N
 // seeds and prints the balance report instead.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -24,12 +25,15 @@ struct AutoplayRun {
 // Plays levels `first` to `last` (1 to 15) in `world`, from the menu; the caller has installed
 // the store it starts from. `keep_going` is asked before every frame (false stops the run).
 AutoplayRun play_autoplay(engine::World& world, int first, int last,
-                          bool (*keep_going)() = nullptr);
+                          const std::function<bool()>& keep_going = nullptr);
 
 // Headless, on the virtual clock, from a fresh install: a world seeded with `seed`, a fresh
 // store in memory, the simulated SDKs' default policies (every ad kind set to `ads` if given).
 AutoplayRun play_autoplay_headless(int first, int last, std::uint64_t seed,
                                    std::optional<engine::AdFill> ads = std::nullopt);
+
+// The table of a run, and its exit status: 0 when every level was won, else 1.
+int report_autoplay(std::ostream& out, const AutoplayRun& run);
 
 // `morvath --autoplay`: the table (or with --seeds the report) on `out`; 0 when every level
 // asked for was won (on every seed), 1 when one was not, 2 without a display for --speed real.

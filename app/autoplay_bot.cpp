@@ -109,7 +109,7 @@ bool AutoplayBot::tap(const engine::SceneObject* button) {
     return true;
 }
 
-bool AutoplayBot::tap(const std::string& path) { return tap(shown(path)); }
+bool AutoplayBot::tap(std::string_view path) { return tap(shown(path)); }
 
 void AutoplayBot::drag(Vec2 delta) {
     if (!drag_home_found_) {
@@ -157,9 +157,11 @@ void AutoplayBot::stick(Vec2 axes) {
     touch_move(0, centre + axes * radius);
 }
 
-engine::SceneObject* AutoplayBot::shown(const std::string& path) const {
+engine::SceneObject* AutoplayBot::shown(std::string_view path) const {
     constexpr int kRetryFrames = 10;
-    Found& found = found_[path];
+    auto entry = found_.find(path);
+    if (entry == found_.end()) entry = found_.emplace(std::string(path), Found{}).first;
+    Found& found = entry->second;
     const std::int64_t frame = world_.time().frame_count();
     if (!found.object && frame >= found.retry_frame) {
         found.object = engine::find_object_path(world_, path);
@@ -192,6 +194,7 @@ bool AutoplayBot::think() {
         for (Finger& finger : fingers_) finger.down = false;
         drag_home_found_ = false;
         found_.clear();
+        path_frame_ = -1000;
         scene_ = scene;
         scene_serial_ = static_cast<std::uint64_t>(world_.current_scene());
         if (won_pending_) {
@@ -398,13 +401,20 @@ void AutoplayBot::walk_to(const Vec3& goal, bool straight) {
     // The way: the next corner of the mesh path, or straight at the goal.
     Vec3 waypoint = goal;
     if (!straight) {
-        const std::vector<Vec3> corners = engine::nav::calculate_path(world_, me, goal);
-        for (std::size_t i = 1; i < corners.size(); ++i)
-            if (flat_distance(corners[i], me) > 0.4f) {
-                waypoint = corners[i];
+        constexpr int kReplanFrames = 15;
+        const std::int64_t frame = world_.time().frame_count();
+        if (frame - path_frame_ >= kReplanFrames || glm::distance(goal, path_goal_) > 0.5f) {
+            corners_ = engine::nav::calculate_path(world_, me, goal);
+            path_goal_ = goal;
+            path_frame_ = frame;
+        }
+        // The first corner still ahead (the walk passes them by).
+        waypoint = goal;
+        for (std::size_t i = 1; i < corners_.size(); ++i)
+            if (flat_distance(corners_[i], me) > 0.4f) {
+                waypoint = corners_[i];
                 break;
             }
-        if (!corners.empty() && flat_distance(corners.back(), me) <= 0.4f) waypoint = goal;
     }
     Vec3 way = flat(waypoint - me);
     if (glm::length(way) < 1e-3f) return stick(Vec2(0.0f));

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -77,14 +78,14 @@ class AutoplayBot {
     void lift_fingers();
     // A tap on the centre of a button; false while the previous tap is still settling.
     bool tap(const engine::SceneObject* button);
-    bool tap(const std::string& path);
+    bool tap(std::string_view path);
     // A drag by (dx, dy) pixels with finger 1, begun again from a free spot when it would
     // leave the screen's middle.
     void drag(engine::Vec2 delta);
     // The stick held at `axes` (zero: centred).
     void stick(engine::Vec2 axes);
 
-    engine::SceneObject* shown(const std::string& path) const;
+    engine::SceneObject* shown(std::string_view path) const;
     bool think_overlays();
     void think_menu();
     bool think_level();
@@ -112,7 +113,17 @@ class AutoplayBot {
         engine::Ref<engine::SceneObject> object;
         std::int64_t retry_frame = 0;
     };
-    mutable std::unordered_map<std::string, Found> found_;
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>()(path);
+        }
+    };
+    mutable std::unordered_map<std::string, Found, PathHash, std::equal_to<>> found_;
+    // The mesh path being walked: planned again when the goal moves or now and then.
+    std::vector<engine::Vec3> corners_;
+    engine::Vec3 path_goal_{0.0f};
+    std::int64_t path_frame_ = -1000;
 
     Finger fingers_[4];
     int tap_wait_ = 0;      // frames until the next tap

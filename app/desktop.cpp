@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/frame_pacer.h"
 #include "app/runner.h"
 #include "engine/audio/audio_system.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/content.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script.h"
+#include "engine/store/store.h"
 
 namespace app {
 
@@ -206,6 +208,15 @@ int run_windowed(const Options& options) {
             wait_on_the_real_clock();
             engine::ScriptRunner runner(world, std::cout, std::cerr);
             status = runner.run_file(*options.script);
+        } else if (options.autoplay) {
+            // The bot plays in the window at real speed, from a fresh store unless --data-dir.
+            if (!options.data_dir) engine::Store::install(engine::Store::in_memory());
+            auto& frames =
+                world.add_subsystem<DesktopFrames>(world, *window, *renderer, &meter, false);
+            status = report_autoplay(std::cout,
+                                     play_autoplay(world, options.first_level, options.last_level,
+                                                   [&frames] { return !frames.quit(); }));
+            world.application_quit();
         } else {
             load_start_scene(engine::SceneManager::of(world), options.scene.value_or("0"));
             auto& frames =
