@@ -1,9 +1,11 @@
 #include "app/autoplay.h"
 
 #include <fmt/format.h>
+
 #include <algorithm>
 #include <csignal>
 
+#include "app/recording.h"
 #include "engine/platform/device.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
@@ -140,8 +142,10 @@ int run_autoplay(const Options& o, std::ostream& out) {
     // A fresh store, unless --data-dir names one.
     if (!o.data_dir) engine::Store::install(engine::Store::in_memory());
     engine::World world(std::make_unique<engine::VirtualClock>(), o.seed);
+    engine::InputRecorder* recorder = start_recording(o, world);
     const AutoplayRun run = play_autoplay(world, o.first_level, o.last_level, not_interrupted);
     print_autoplay_table(out, run);
+    if (!finish_recording(o, recorder)) return 2;
     return all_won(run) ? 0 : 1;
 }
 
