@@ -1,9 +1,11 @@
 #include "app/autoplay.h"
 
 #include <fmt/format.h>
+
 #include <algorithm>
 #include <csignal>
 
+#include "app/recording.h"
 #include "engine/platform/device.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/scene_manager.h"
@@ -141,7 +143,11 @@ int run_autoplay(const Options& o, std::ostream& out) {
     // A fresh store, unless --data-dir names one.
     if (!o.data_dir) engine::Store::install(engine::Store::in_memory());
     engine::World world(std::make_unique<engine::VirtualClock>(), o.seed);
-    return report_autoplay(out, play_autoplay(world, o.first_level, o.last_level, not_interrupted));
+    engine::InputRecorder* recorder = start_recording(o, world);
+    const int status =
+        report_autoplay(out, play_autoplay(world, o.first_level, o.last_level, not_interrupted));
+    if (!finish_recording(o, recorder)) return 2;
+    return status;
 }
 
 int report_autoplay(std::ostream& out, const AutoplayRun& run) {

@@ -247,11 +247,12 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
         status = 2;
         return std::nullopt;
     };
-    if (o.autoplay && (o.script || o.scene || o.frames || o.seconds || o.dump || o.screenshot ||
-                       o.record || o.replay))
+    if (o.autoplay &&
+        (o.script || o.scene || o.frames || o.seconds || o.dump || o.screenshot || o.replay))
         return usage_error(
             "--autoplay plays from the menu to its last level: not with --script, --scene, "
-            "--frames, --seconds, --dump, --screenshot, --record or --replay");
+            "--frames, --seconds, --dump, --screenshot or --replay");
+    if (o.record && o.seeds) return usage_error("--record records one run: not with --seeds");
     if (o.seeds && (o.real_speed || o.data_dir))
         return usage_error(
             "--seeds plays each seed headless from a fresh store: not with --speed real or "

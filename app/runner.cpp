@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/desktop.h"
+#include "app/recording.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/build.h"
@@ -122,21 +123,6 @@ int run_replay(const Options& o) {
 }
 
 }  // namespace
-
-engine::InputRecorder* start_recording(const Options& o, engine::World& world) {
-    return o.record ? &engine::InputRecorder::start(world) : nullptr;
-}
-
-bool finish_recording(const Options& o, engine::InputRecorder* recorder) {
-    if (!recorder) return true;
-    const std::string text = engine::write_recording(recorder->finish());
-    std::ofstream out(*o.record, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (out) return true;
-    std::cerr << "morvath: --record: cannot write " << o.record->string() << "\n";
-    return false;
-}
 
 void load_start_scene(engine::SceneManager& scenes, const std::string& scene) {
     const bool by_index =
