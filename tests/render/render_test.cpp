@@ -584,7 +584,7 @@ TEST_F(RenderTest, DeveloperOverlaysShowWithTheirKeys) {
     const auto draw = [&] {
         target.bind();
         renderer_->draw(world, 270, 480);
-        overlay->record({0.001f, 0.004f, 0.002f, 0.009f});
+        overlay->record({{0.001f, 0.004f, 0.002f, 0.009f}});
         overlay->draw(world);
         OffscreenTarget::unbind();
         return target.read();
