@@ -10,6 +10,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "game/foot/canvas_in_game.h"
+#include "game/foot/item.h"
 #include "game/foot/player_controller.h"
 #include "game/foot/task_manager.h"
 #include "game/train/boss.h"
@@ -20,6 +21,9 @@ namespace {
 // How far from the walkable mesh (along each axis) an item may stand and still be reached
 // by the pistol's pickup ray.
 constexpr float kItemReach = 2.0f;
+// The train's lever is taken from aboard: the last metres to the train are walked off the
+// mesh, which ends short of the track so that nothing walking it reaches a player aboard.
+constexpr float kLeverReach = 6.0f;
 
 struct Report {
     std::ostream& errors;
@@ -91,16 +95,19 @@ void check_level(Report& report, engine::World& world, const std::string& file) 
             continue;
         }
         const engine::Vec3 at = item->position();
-        const auto on_mesh = mesh->nearest_point(at, kItemReach);
+        const Item* kind = item->object().get_component<Item>();
+        const float reach =
+            kind && kind->itemName == ItemName::stickTrain ? kLeverReach : kItemReach;
+        const auto on_mesh = mesh->nearest_point(at, reach);
         if (!on_mesh) {
             report.error(file, path + " (" + item->object().name() + ")",
-                         "lies farther than " + std::to_string(static_cast<int>(kItemReach)) +
+                         "lies farther than " + std::to_string(static_cast<int>(reach)) +
                              " m from the walkable mesh");
             continue;
         }
         const engine::NavPath route = mesh->find_path(start, *on_mesh);
         if (!route.complete || route.corners.empty() ||
-            flat_distance(route.corners.back(), at) > kItemReach)
+            flat_distance(route.corners.back(), at) > reach)
             report.error(file, path + " (" + item->object().name() + ")",
                          "cannot be reached on foot from the player's start");
     }

@@ -2,6 +2,7 @@
 // app/runner.h, the window from app/desktop.h.
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/content_check.h"
 #include "app/desktop.h"
 #include "app/options.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
             return app::check_content(std::cout, std::cerr) == 0 ? 0 : 2;
         }
         app::apply_settings(*options);
+        if (options->autoplay && !options->real_speed)
+            return app::run_autoplay(*options, std::cout);
         return options->windowed() ? app::run_windowed(*options) : app::run_headless(*options);
     } catch (const std::exception& e) {
         std::cerr << "morvath: " << e.what() << "\n";

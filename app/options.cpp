@@ -14,9 +14,10 @@ Without a display a window cannot open: the run stops with status 2 (xvfb-run -a
 a virtual display).)";
 
 constexpr const char* kFooter =
-    R"(Exit status: 0 done; 1 a script expectation failed; 2 a usage error, a content error
-(file, JSON path and what was expected), a malformed script or no display; 3 a picture or
-OpenGL failure.)";
+    R"(Exit status: 0 done; 1 a script expectation failed, or a replay did not end in the
+recorded state; 2 a usage error, a content error (file, JSON path and what was expected), a
+malformed script, a broken recording, a recording that cannot be written or no display; 3 a
+picture or OpenGL failure.)";
 
 // "540x960": a size in pixels, each side from 1 to kMaxPixels.
 bool parse_size(const std::string& text, int& width, int& height) {
@@ -31,9 +32,24 @@ bool parse_size(const std::string& text, int& width, int& height) {
     return whole(view.substr(0, x), width) && whole(view.substr(x + 1), height);
 }
 
+// "A-B" or "A": a range of levels, each from 1 to kLevelCount, A no later than B.
+bool parse_levels(const std::string& text, int& first, int& last) {
+    const auto whole = [](std::string_view part, int& out) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return error == std::errc() && end == part.data() + part.size() && !part.empty() &&
+               out >= 1 && out <= kLevelCount;
+    };
+    const std::string_view view(text);
+    const std::size_t dash = view.find('-');
+    if (dash == std::string_view::npos) return whole(view, first) && whole(view, last);
+    return whole(view.substr(0, dash), first) && whole(view.substr(dash + 1), last) &&
+           first <= last;
+}
+
 }  // namespace
 
 bool Options::windowed() const {
+    if (autoplay) return real_speed;
     if (window) return true;
     return !headless && !frames && !seconds && !dump && !script && !screenshot && !replay;
 }
@@ -156,6 +172,42 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
                  "load every scene of the build list and check the levels: the per-level "
                  "lists, every quest item on the walkable mesh and reachable from the player's "
                  "start; exit 2 with one line per problem");
+    auto* autoplay_opt = cli.add_flag(
+        "--autoplay", o.autoplay,
+        "the bot plays the levels from a fresh store (a temporary one unless --data-dir) "
+        "through the game's input, as a player: prints one row per level (result, game time "
+        "on foot and in battle, coins before and after, deaths, revives, upgrades); exit 0 "
+        "only if every level was won");
+    std::string levels, speed;
+    auto* levels_opt = cli.add_option("--levels", levels,
+                                      "with --autoplay: the levels to play, A to B (default "
+                                      "1-15)")
+                           ->type_name("A-B")
+                           ->check(CLI::Validator(
+                               [](std::string& text) {
+                                   int a = 0, b = 0;
+                                   return parse_levels(text, a, b)
+                                              ? std::string()
+                                              : "expected levels A-B from 1 to 15, got " + text;
+                               },
+                               ""))
+                           ->needs(autoplay_opt);
+    int seeds = 0;
+    auto* seeds_opt =
+        cli.add_option("--seeds", seeds,
+                       "with --autoplay: play the levels over N seeds (--seed, --seed + 1 ...) "
+                       "and print the balance report: win rate, median and worst game time on "
+                       "foot and in battle, coins earned, upgrades bought, per level")
+            ->type_name("N")
+            ->check(CLI::Range(1, kMaxSeeds))
+            ->needs(autoplay_opt);
+    auto* speed_opt = cli.add_option("--speed", speed,
+                                     "with --autoplay: fast, headless on the virtual clock "
+                                     "(default); real, in the window at real speed (needs a "
+                                     "display)")
+                          ->type_name("fast|real")
+                          ->check(CLI::IsMember({"fast", "real"}).description(""))
+                          ->needs(autoplay_opt);
     cli.add_flag("--help-script", o.help_script,
                  "print the automation script commands as a Markdown table, then exit");
 
@@ -186,12 +238,26 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
     if (*record_opt) o.record = std::filesystem::path(record);
     if (*replay_opt) o.replay = std::filesystem::path(replay);
     if (*size_opt) parse_size(size, o.width, o.height);
+    if (*levels_opt) parse_levels(levels, o.first_level, o.last_level);
+    if (*seeds_opt) o.seeds = seeds;
+    o.real_speed = *speed_opt && speed == "real";
 
     const auto usage_error = [&](const std::string& message) {
         err << "morvath: " << message << "\ntry morvath --help\n";
         status = 2;
         return std::nullopt;
     };
+    if (o.autoplay && (o.script || o.scene || o.frames || o.seconds || o.dump || o.screenshot ||
+                       o.record || o.replay))
+        return usage_error(
+            "--autoplay plays from the menu to its last level: not with --script, --scene, "
+            "--frames, --seconds, --dump, --screenshot, --record or --replay");
+    if (o.seeds && (o.real_speed || o.data_dir))
+        return usage_error(
+            "--seeds plays each seed headless from a fresh store: not with --speed real or "
+            "--data-dir");
+    if (o.real_speed && o.headless)
+        return usage_error("--speed real plays in the window: not with --headless");
     if (o.window && (o.headless || o.frames || o.seconds || o.dump || o.screenshot))
         return usage_error(
             "--window plays a script in the window: not with --headless, "
@@ -205,7 +271,8 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
         return usage_error(
             "--record records a headless run (--frames, --seconds, --script ...): the "
             "window's real clock is not recorded");
-    if (o.headless && !o.frames && !o.seconds && !o.script && !o.dump && !o.screenshot && !o.replay)
+    if (o.headless && !o.autoplay && !o.frames && !o.seconds && !o.script && !o.dump &&
+        !o.screenshot && !o.replay)
         return usage_error(
             "a headless run needs an end: give --seconds S, --frames N or "
             "--script FILE");

@@ -38,6 +38,13 @@ struct Options {
     std::optional<std::filesystem::path> replay;      // a recorded run, played headless
     int width = 540;  // the window's, or the screenshot's, size in pixels
     int height = 960;
+    // --autoplay: the bot plays levels first_level to last_level (--levels A-B); --seeds N
+    // plays them over N seeds for the balance report; --speed real plays in the window.
+    bool autoplay = false;
+    int first_level = 1;
+    int last_level = 15;
+    std::optional<int> seeds;
+    bool real_speed = false;
 
     // Whether these options run the game in a window (else headless).
     bool windowed() const;
@@ -48,6 +55,8 @@ inline constexpr double kMaxSeconds = 24 * 3600;  // one day of frames
 inline constexpr int kMaxFrames = 24 * 3600 * 60;
 inline constexpr float kMinTimeZone = -12.0f, kMaxTimeZone = 14.0f;
 inline constexpr int kMaxPixels = 16384;  // per side of a window or picture
+inline constexpr int kLevelCount = 15;
+inline constexpr int kMaxSeeds = 10000;
 
 // Parses argv. Returns the options to run with; or nothing, when it printed the help to `out`
 // (`status` 0) or a usage error to `err` (`status` 2).

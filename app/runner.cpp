@@ -59,7 +59,7 @@ void warn_unrecorded_lines(const std::filesystem::path& file, bool started) {
         const bool ads_player =
             is(line, {"ads"}) && is(line, {"watch", "close", "fail", "fill", "latency"}, 1);
         if (ads_player || is(line, {"touch", "key", "joystick", "press", "release", "click",
-                                    "frames", "wait", "load", "app"})) {
+                                    "frames", "wait", "load", "app", "restart"})) {
             started = true;
             continue;
         }
@@ -70,18 +70,6 @@ void warn_unrecorded_lines(const std::filesystem::path& file, bool started) {
                   << line.text << ": acts outside what a recording keeps; a replay does not "
                   << "repeat it\n";
     }
-}
-
-// With --record: the recording of the run, written to its file; false (said why) when it
-// cannot be.
-bool write_recording(const Options& o, engine::InputRecorder& recorder) {
-    const std::string text = engine::write_recording(recorder.finish());
-    std::ofstream out(*o.record, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (out) return true;
-    std::cerr << "morvath: --record: cannot write " << o.record->string() << "\n";
-    return false;
 }
 
 // The end of a headless run: the application quits, then --dump prints the scene.
@@ -135,6 +123,21 @@ int run_replay(const Options& o) {
 
 }  // namespace
 
+engine::InputRecorder* start_recording(const Options& o, engine::World& world) {
+    return o.record ? &engine::InputRecorder::start(world) : nullptr;
+}
+
+bool finish_recording(const Options& o, engine::InputRecorder* recorder) {
+    if (!recorder) return true;
+    const std::string text = engine::write_recording(recorder->finish());
+    std::ofstream out(*o.record, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (out) return true;
+    std::cerr << "morvath: --record: cannot write " << o.record->string() << "\n";
+    return false;
+}
+
 void load_start_scene(engine::SceneManager& scenes, const std::string& scene) {
     const bool by_index =
         !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
@@ -174,10 +177,11 @@ void apply_settings(const Options& o) {
     if (o.language) device.language = *o.language;
     if (o.time_zone_hours) device.time_zone_hours = *o.time_zone_hours;
     // A script keeps progress in memory unless told where, so that its `store clear` cannot
-    // touch the player's own progress; a replay's starts from the recording's, in memory.
+    // touch the player's own progress; a replay's starts from the recording's, in memory; the
+    // autoplay starts from a fresh store.
     if (o.data_dir)
         engine::Store::install(engine::Store::open(*o.data_dir));
-    else if (!o.script && !o.replay)
+    else if (!o.script && !o.replay && !o.autoplay)
         engine::Store::install(engine::Store::open(engine::Store::default_directory()));
     // The SDKs' reports and reminders live next to the progress (in memory with it).
     engine::Platform& platform = engine::Platform::current();
@@ -195,7 +199,7 @@ int run_headless(const Options& o) {
     engine::World world(std::make_unique<engine::VirtualClock>(), o.seed);
     engine::SceneManager& scenes = engine::SceneManager::of(world);
     if (o.screenshot) world.set_screen_size(o.width, o.height);
-    engine::InputRecorder* recorder = o.record ? &engine::InputRecorder::start(world) : nullptr;
+    engine::InputRecorder* recorder = start_recording(o, world);
     try {
         if (o.script) {
             if (o.record) warn_unrecorded_lines(*o.script, o.scene.has_value());
@@ -203,7 +207,7 @@ int run_headless(const Options& o) {
             engine::ScriptRunner runner(world, std::cout, std::cerr);
             const int status = runner.run_file(*o.script);
             if (o.screenshot && !screenshot(o, world)) return 3;
-            if (recorder && !write_recording(o, *recorder)) return 2;
+            if (!finish_recording(o, recorder)) return 2;
             // A script's run ends where its last line leaves it, unless a dump is asked for.
             const int finished = o.dump ? finish(o, world) : 0;
             return finished ? finished : status;
@@ -221,7 +225,7 @@ int run_headless(const Options& o) {
              i < frames && !g_interrupted && !engine::Device::current().quit_requested; ++i)
             world.step();
         if (o.screenshot && !screenshot(o, world)) return 3;
-        if (recorder && !write_recording(o, *recorder)) return 2;
+        if (!finish_recording(o, recorder)) return 2;
         if (const int status = finish(o, world)) return status;
         std::cerr << "morvath: ran " << world.time().frame_count() << " frames headless, scene "
                   << scenes.active_scene_name() << "\n";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "engine/replay/input_recording.h"
 #include "engine/scene/scene_manager.h"
 
 namespace app {
@@ -14,6 +15,13 @@ void apply_settings(const Options& options);
 // Loads the scene to start with: a build index, or a name. A name without a scene file is a
 // ContentError that lists the scenes there are.
 void load_start_scene(engine::SceneManager& scenes, const std::string& scene);
+
+// With --record: records `world`'s run from now on (call it before the first load); nullptr
+// without --record. finish_recording writes the recording once the run has ended (before the
+// application quits); false, said why, when the file cannot be written. Any headless mode
+// records this way: the runs of --frames, --seconds and --script, the autoplay.
+engine::InputRecorder* start_recording(const Options& options, engine::World& world);
+bool finish_recording(const Options& options, engine::InputRecorder* recorder);
 
 // Runs headless on the virtual clock (or a script, with --script), then saves a screenshot
 // when asked. A run of --frames or --seconds ends early on an interrupt or when the game asks

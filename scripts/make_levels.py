@@ -22,10 +22,19 @@ SCENES = ROOT / "content" / "scenes"
 LEVELS = json.loads((ROOT / "content" / "data" / "levels.json").read_text())["records"]
 
 # The walkable floor of the template: x from -40 to 4, z from -20 to 20, closed by walls at
-# z = +-17.5 and x = -37; the train waits east of it.
+# z = +-17.5 and x = -37; the train waits east of it, on its track at x = 0. In the levels the
+# mesh ends at x = -3.2, short of the train: the monster and the enemies walk the mesh, and a
+# player aboard (x from -1.5 to 1.5) is out of their reach while the lever's turn holds the
+# controls; the player walks the last metres to the train off the mesh.
 AREA_X = (-34.0, -2.0)
+MESH_EAST = -3.2
+# Quest items stand on the mesh, clear of its east edge.
+ITEM_EAST = -4.5
 AREA_Z = (-15.0, 15.0)
 START = (-32.0, 2.0)
+# Where the monster's loop may be centred: its loop (up to 4.5 m round) stays 10 m or more
+# west of the train's side (x = 1.3).
+MONSTER_AREA_X = (AREA_X[0], -13.5)
 
 # Per level: the chain's component type, the kinds of its quest items in order (the level's
 # quest texts name them), inner walls, enemies and the colour of the ground.
@@ -70,9 +79,11 @@ def far_from(p, others, d):
     return all(math.dist(p, q) >= d for q in others)
 
 
-def pick_point(rng, taken, clearance, walls):
+def pick_point(rng, taken, clearance, walls, area_x=AREA_X, east=None):
     for _ in range(2000):
-        p = (round(rng.uniform(*AREA_X), 1), round(rng.uniform(*AREA_Z), 1))
+        p = (round(rng.uniform(*area_x), 1), round(rng.uniform(*AREA_Z), 1))
+        if east is not None and p[0] > east:
+            continue
         if not far_from(p, taken, clearance):
             continue
         if any(near_wall(p, w, 1.6) for w in walls):
@@ -143,7 +154,13 @@ def build_level(template, number, chain, kinds, wall_count, enemy_count, ground)
 
     # Map: the ground's colour and the level's inner walls.
     map_root = find(objects, "Map")
-    find(map_root["children"], "Floor")["components"][1]["fields"]["color"] = ground
+    floor = find(map_root["children"], "Floor")
+    floor["components"][1]["fields"]["color"] = ground
+    nav = floor["components"][0]["fields"]
+    x = floor["transform"]["position"][0]
+    west = x - nav["size"][0] / 2
+    nav["center"] = [round((west + MESH_EAST) / 2 - x, 2), 0, 0]
+    nav["size"][0] = round(MESH_EAST - west, 2)
     walls_root = find(map_root["children"], "Walls")
     outer = [w for w in walls_root["children"] if w["name"] in ("North", "South", "West")]
     walls = inner_walls(rng, wall_count)
@@ -156,7 +173,7 @@ def build_level(template, number, chain, kinds, wall_count, enemy_count, ground)
     taken = [START]
     items = []
     for i, kind in enumerate(kinds):
-        pos = pick_point(rng, taken, 9.0, walls)
+        pos = pick_point(rng, taken, 9.0, walls, east=ITEM_EAST)
         taken.append(pos)
         items.append(item_object(kind, f"Item{i}", pos))
     find(objects, "Items")["children"] = items
@@ -190,8 +207,16 @@ def build_level(template, number, chain, kinds, wall_count, enemy_count, ground)
     controller["listEnemies"] = [f"Enemies/Enemy{i}" for i in range(enemy_count)]
     controller["idlevel"] = number
 
-    # The monster's loop around a point of its own, away from the start.
-    centre = pick_point(rng, [START], 14.0, walls)
+    # The monster's loop around a point of its own, away from the start, and far enough west
+    # of the train that boarding it (the lever turns the view for 4 s without control) is
+    # never within the loop's reach.
+    # Its check volume (6 m round it) never reaches a quest item either: the player takes every
+    # item without being noticed.
+    item_places = [tuple(i["transform"]["position"][::2]) for i in items]
+    while True:
+        centre = pick_point(rng, [START], 14.0, walls, MONSTER_AREA_X)
+        if far_from(centre, item_places, 11.5):
+            break
     radius = 3.0 + rng.uniform(0, 1.5)
     loop = [[round(centre[0] + radius * math.cos(a), 1), 0,
              round(centre[1] + radius * math.sin(a), 1)]

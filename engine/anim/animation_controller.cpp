@@ -241,8 +241,12 @@ bool AnimationController::fire_events(int layer, double from, double to, bool in
             if (t > from || (include_from && t == from))
                 occurrences_.push_back({t, static_cast<int>(i)});
     }
-    std::stable_sort(occurrences_.begin(), occurrences_.end(),
-                     [](const Occurrence& a, const Occurrence& b) { return a.time < b.time; });
+    // In time order, events of one time in the order of the list. (A sort, not a stable
+    // sort: that would allocate a buffer each time.)
+    std::sort(occurrences_.begin(), occurrences_.end(),
+              [](const Occurrence& a, const Occurrence& b) {
+                  return a.time != b.time ? a.time < b.time : a.event < b.event;
+              });
 
     const unsigned generation = playback_[layer].generation;
     for (const Occurrence& occurrence : occurrences_) {

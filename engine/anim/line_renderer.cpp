@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/graphics/enabled_list.h"
 #include "engine/reflect/registry.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ ENGINE_REGISTER_COMPONENT(LineRenderer, Component) {
     type.field("points", &LineRenderer::points_);
     type.operation("set_point_count", &LineRenderer::set_point_count);
 }
+
+void LineRenderer::on_enable() { EnabledList<LineRenderer>::of(world()).add(*this); }
+
+void LineRenderer::on_disable() { EnabledList<LineRenderer>::of(world()).remove(*this); }
 
 void LineRenderer::set_point_count(int count) {
     points_.resize(static_cast<std::size_t>(std::max(count, 0)), Vec3(0.0f));

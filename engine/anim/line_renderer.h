@@ -32,6 +32,10 @@ class LineRenderer : public Component {
     Vec3 point(int index) const;
     const std::vector<Vec3>& points() const { return points_; }
 
+    // While enabled and active it is in the world's EnabledList<LineRenderer>.
+    void on_enable() override;
+    void on_disable() override;
+
     ENGINE_DESCRIBED(LineRenderer)
 
   private:

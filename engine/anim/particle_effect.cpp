@@ -1,6 +1,7 @@
 #include "engine/anim/particle_effect.h"
 
 #include "engine/core/world.h"
+#include "engine/graphics/enabled_list.h"
 #include "engine/reflect/registry.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ void ParticleEffect::stop() {
 }
 
 void ParticleEffect::on_enable() {
+    EnabledList<ParticleEffect>::of(world()).add(*this);
     if (play_on_enable) play();
 }
 
@@ -38,6 +40,9 @@ void ParticleEffect::on_update() {
     if (!loop && duration > 0.0f && time_ >= duration) stop();
 }
 
-void ParticleEffect::on_disable() { stop(); }
+void ParticleEffect::on_disable() {
+    stop();
+    EnabledList<ParticleEffect>::of(world()).remove(*this);
+}
 
 }  // namespace engine

@@ -18,6 +18,7 @@ ENGINE_REGISTER_COMPONENT(AudioSource, Component) {
     type.field("play_on_enable", &AudioSource::play_on_enable_);
     type.property<bool>("playing", [](const AudioSource& s) { return s.is_playing(); });
     type.property<double>("time", [](const AudioSource& s) { return s.time(); });
+    type.read_only("last_played", &AudioSource::last_played_);
     type.operation("play", &AudioSource::play);
     type.operation("stop", &AudioSource::stop);
     type.operation("set_mute", &AudioSource::set_mute);
@@ -63,6 +64,7 @@ void AudioSource::play() {
     AudioBackend& out = backend();
     out.configure(channel_, settings());
     out.play(channel_, clip_);
+    last_played_ = clip_;
     clip_playing_ = true;
     clip_time_ = 0.0;
     clip_length_ = clip_->length();
@@ -74,14 +76,17 @@ void AudioSource::play_one_shot(const AudioClipPtr& clip, float volume_scale) {
     AudioBackend& out = backend();
     out.configure(channel_, settings());
     out.play_one_shot(channel_, clip, std::max(0.0f, volume_scale));
-    one_shots_.push_back({clip->length()});
+    last_played_ = clip;
+    one_shot_left_ = one_shot_playing_ ? std::max(one_shot_left_, clip->length()) : clip->length();
+    one_shot_playing_ = true;
 }
 
 void AudioSource::stop() {
     const bool was_playing = is_playing();
     clip_playing_ = false;
     clip_time_ = 0.0;
-    one_shots_.clear();
+    one_shot_playing_ = false;
+    one_shot_left_ = 0.0;
     if (was_playing) backend().stop(channel_);
 }
 
@@ -100,8 +105,13 @@ void AudioSource::on_update() {
                 clip_playing_ = false;
         }
     }
-    for (OneShot& shot : one_shots_) shot.remaining -= dt;
-    std::erase_if(one_shots_, [](const OneShot& shot) { return shot.remaining <= 0.0; });
+    if (one_shot_playing_) {
+        one_shot_left_ -= dt;
+        if (one_shot_left_ <= 0.0) {
+            one_shot_playing_ = false;
+            one_shot_left_ = 0.0;
+        }
+    }
 }
 
 void AudioSource::on_disable() { stop(); }

@@ -8,7 +8,6 @@
 // unmuting makes it heard where it has got to. Playback runs on real time (slow motion does
 // not slow sound). A source stops when it is disabled or its object deactivated, and plays
 // only while active and enabled.
-#include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
@@ -37,9 +36,11 @@ class AudioSource : public Component {
     // Stops the clip and every one-shot.
     void stop();
     // The clip or a one-shot is sounding (heard or muted).
-    bool is_playing() const { return clip_playing_ || !one_shots_.empty(); }
+    bool is_playing() const { return clip_playing_ || one_shot_playing_; }
     // Seconds into the clip while it plays.
     double time() const { return clip_playing_ ? clip_time_ : 0.0; }
+    // The clip it last started, with play() or play_one_shot(); null before the first.
+    const AudioClipPtr& last_played() const { return last_played_; }
 
     // The name of the source's object.
     const std::string& name() const;
@@ -55,10 +56,6 @@ class AudioSource : public Component {
     ENGINE_DESCRIBED(AudioSource)
 
   private:
-    struct OneShot {
-        double remaining;  // seconds
-    };
-
     // The backend, opening the channel on first use.
     AudioBackend& backend();
     ChannelSettings settings() const { return {volume_, mute_, loop_}; }
@@ -67,6 +64,7 @@ class AudioSource : public Component {
     bool can_play();
 
     AudioClipPtr clip_;
+    AudioClipPtr last_played_;
     bool mute_ = false;
     float volume_ = 1.0f;
     bool loop_ = false;
@@ -76,7 +74,10 @@ class AudioSource : public Component {
     bool clip_playing_ = false;
     double clip_time_ = 0.0;
     double clip_length_ = 0.0;
-    std::vector<OneShot> one_shots_;
+    // Whether a one-shot is sounding, and the seconds the longest of them has to go (all of
+    // them count down alike, so the longest is the last to end).
+    bool one_shot_playing_ = false;
+    double one_shot_left_ = 0.0;
 };
 
 }  // namespace engine

@@ -28,12 +28,31 @@ int NullAudioBackend::stop_count(int channel) const {
     return it == channels_.end() ? 0 : it->second.stops;
 }
 
+std::vector<PlayedSound> NullAudioBackend::played() const {
+    std::vector<PlayedSound> out;
+    out.reserve(history_.size());
+    // Once the ring is full the oldest is the one to be overwritten next.
+    const std::size_t oldest =
+        history_.size() < kHistoryLength ? 0 : played_count_ % kHistoryLength;
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+        const Record& r = history_[(oldest + i) % history_.size()];
+        out.push_back({r.channel, r.clip ? r.clip->name : std::string(), r.time, r.volume, r.muted,
+                       r.one_shot, r.loop});
+    }
+    return out;
+}
+
 void NullAudioBackend::record(int channel, const AudioClipPtr& clip, float volume_scale,
                               bool one_shot) {
     const ChannelSettings s = settings(channel);
-    if (played_.size() == kHistoryLength) played_.pop_front();
-    played_.push_back({channel, clip ? clip->name : std::string(), now_(), s.volume * volume_scale,
-                       s.muted, one_shot, !one_shot && s.loop});
+    const Record record{
+        channel, clip, now_(), s.volume * volume_scale, s.muted, one_shot, !one_shot && s.loop};
+    if (history_.size() < kHistoryLength) {
+        if (history_.empty()) history_.reserve(kHistoryLength);
+        history_.push_back(record);
+    } else {
+        history_[played_count_ % kHistoryLength] = record;
+    }
     ++played_count_;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // A backend that plays nothing and keeps a record of what it was asked to play: the
 // headless runs' and the tests' ears. The record is the recent history, bounded so that a long
-// headless run keeps flat memory, and a count of everything started.
+// headless run keeps flat memory, and a count of everything started. Recording allocates
+// nothing after the first sound: the history is a ring of fixed size holding the clips.
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -37,11 +38,11 @@ class NullAudioBackend final : public AudioBackend {
     static constexpr std::size_t kHistoryLength = 1024;
 
     // The most recent sounds started (at most kHistoryLength), oldest first.
-    const std::deque<PlayedSound>& played() const { return played_; }
+    std::vector<PlayedSound> played() const;
     // Every sound started since the start or the last clear, those dropped from the history too.
     std::size_t played_count() const { return played_count_; }
     void clear() {
-        played_.clear();
+        history_.clear();
         played_count_ = 0;
     }
     // A channel's last settings (defaults for one never configured or closed).
@@ -58,8 +59,21 @@ class NullAudioBackend final : public AudioBackend {
 
     void record(int channel, const AudioClipPtr& clip, float volume_scale, bool one_shot);
 
+    // A sound as recorded: its clip held, its name read only when asked for.
+    struct Record {
+        int channel = 0;
+        AudioClipPtr clip;
+        double time = 0.0;
+        float volume = 0.0f;
+        bool muted = false;
+        bool one_shot = false;
+        bool loop = false;
+    };
+
     std::function<double()> now_;
-    std::deque<PlayedSound> played_;
+    // Filled in order, then overwritten from the oldest on: the next one goes to
+    // played_count_ % kHistoryLength.
+    std::vector<Record> history_;
     std::size_t played_count_ = 0;
     std::map<int, Channel> channels_;
 };

@@ -13,7 +13,7 @@ namespace engine {
 class World;
 
 class SceneObject final : public Trackable {
-public:
+  public:
     SceneObject(World& world, std::string name, int scene);
     ~SceneObject() override;
 
@@ -68,7 +68,8 @@ public:
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroy_pending()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroy_pending())
+                out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first; inactive ones only when asked.
@@ -84,8 +85,18 @@ public:
     template <class T>
     std::vector<T*> get_components_in_children(bool include_inactive = false) {
         std::vector<T*> out;
-        collect_in_children<T>(out, include_inactive);
+        for_each_component_in_children<T>([&out](T& t) { out.push_back(&t); }, include_inactive);
         return out;
+    }
+    // Calls `visit(T&)` for each component of type T here and below, in the order of
+    // get_components_in_children, without building a list.
+    template <class T, class Visit>
+    void for_each_component_in_children(Visit&& visit, bool include_inactive = false) {
+        if (!include_inactive && !active_in_hierarchy()) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroy_pending()) visit(*t);
+        for (Transform* child : transform_.children())
+            child->object().template for_each_component_in_children<T>(visit, include_inactive);
     }
     template <class T>
     T* get_component_in_parent() {
@@ -96,16 +107,9 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
 
-    template <class T>
-    void collect_in_children(std::vector<T*>& out, bool include_inactive) {
-        if (!include_inactive && !active_in_hierarchy()) return;
-        for (T* t : get_components<T>()) out.push_back(t);
-        for (Transform* child : transform_.children())
-            child->object().template collect_in_children<T>(out, include_inactive);
-    }
     void attach(std::unique_ptr<Component> component);
 
     World& world_;

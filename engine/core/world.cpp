@@ -215,10 +215,16 @@ void World::propagate_activation(SceneObject& object, bool active) {
         // A callback may have changed the object's activation again; it then handled the rest.
         if (object.active_in_hierarchy() != active) return;
     }
-    // A child whose own flag is off was inactive before and stays so, with its subtree.
-    const std::vector<Transform*> children = object.transform_.children();
-    for (Transform* child : children)
-        if (child->object().active_self_) propagate_activation(child->object(), active);
+    // A child whose own flag is off was inactive before and stays so, with its subtree. The
+    // children as they are now, on a stack the calls below share (callbacks may move them).
+    const std::size_t first = activation_stack_.size();
+    const std::vector<Transform*>& children = object.transform_.children();
+    activation_stack_.insert(activation_stack_.end(), children.begin(), children.end());
+    const std::size_t end = activation_stack_.size();
+    for (std::size_t i = first; i < end; ++i)
+        if (SceneObject& child = activation_stack_[i]->object(); child.active_self_)
+            propagate_activation(child, active);
+    activation_stack_.resize(first);
 }
 
 void World::destroy_now(SceneObject& object) {
@@ -299,9 +305,9 @@ int World::begin_new_scene() {
 
 void World::run_pending_starts() {
     if (pending_start_.empty()) return;
-    auto pending = std::move(pending_start_);
-    pending_start_.clear();
-    for (auto& ref : pending) {
+    // Taken out by a swap: both lists keep their storage from frame to frame.
+    starting_.swap(pending_start_);
+    for (const Ref<Component>& ref : starting_) {
         Component* component = ref.get();
         if (!component || component->started_) continue;
         if (!component->is_active_and_enabled()) {
@@ -311,6 +317,7 @@ void World::run_pending_starts() {
         component->started_ = true;
         component->on_start();
     }
+    starting_.clear();
 }
 
 void World::run_fixed_updates() {

@@ -241,6 +241,8 @@ class World {
     // Created components in creation order; destroyed slots are nulled until the frame ends.
     std::vector<Component*> live_;
     std::vector<Ref<Component>> pending_start_;
+    std::vector<Ref<Component>> starting_;      // those run_pending_starts() is starting
+    std::vector<Transform*> activation_stack_;  // children propagate_activation() walks
     std::vector<Ref<SceneObject>> pending_object_destroys_;
     std::vector<Ref<Component>> pending_component_destroys_;
     bool has_destroyed_ = false;

@@ -16,8 +16,8 @@ void HitFlash::Flash() {
     // Gathered per flash: the model may have changed (a part shown, a part dropped).
     set_meshes(0.0f);
     meshes_.clear();
-    for (MeshRenderer* mesh : object().get_components_in_children<MeshRenderer>())
-        meshes_.emplace_back(mesh);
+    object().for_each_component_in_children<MeshRenderer>(
+        [this](MeshRenderer& mesh) { meshes_.emplace_back(mesh); });
     remaining_ = duration;
     flashed_frame_ = world().time().frame_count();
     set_meshes(strength);

@@ -62,7 +62,7 @@ struct Slot {
     std::unique_ptr<btCollisionObject> bt_object;  // unless it is a solid part of a body
     Handle handle;
     int group = 0, mask = 0;  // of bt_object in the broadphase
-    // Its object went inactive: the Bullet objects wait, out of the world, for it to return.
+    // Its object went inactive: the Bullet objects wait, inert, for it to return.
     bool parked = false;
 
     bool built_from_current_fields() const {
@@ -101,7 +101,7 @@ struct Entry {
     Handle handle;
     int group = 0, mask = 0;  // of the body in the broadphase
     Vec3 force{0.0f};
-    // Out of the world while its object is inactive (a pooled object), Bullet objects kept;
+    // Inert while its object is inactive (a pooled object), Bullet objects kept in the world;
     // `body_parked` when its body was running as it left.
     bool parked = false;
     bool body_parked = false;
@@ -206,7 +206,8 @@ struct Capsule {
 // Whether a query with `filter` considers the object behind a broadphase proxy.
 bool passes(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
     const Handle* handle = handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!handle || (handle->slot && handle->slot->trigger && !filter.include_triggers))
+    if (!handle || handle->entry->parked ||
+        (handle->slot && handle->slot->trigger && !filter.include_triggers))
         return false;
     return filter.mask.contains(handle->entry->object->layer());
 }
@@ -223,7 +224,6 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> entries;  // in the order objects joined
     std::unordered_map<const SceneObject*, Entry*> by_object;
     std::unordered_map<const Collider*, Slot*> by_collider;
-    std::unordered_map<std::uint64_t, Slot*> by_order;
     std::uint64_t next_order = 1;
     // Pairs reported entered and not yet left, and those found touching in the last step.
     TouchSet touching, contacts;
@@ -232,6 +232,10 @@ struct PhysicsWorld::Impl {
     // The events of the last step, and those waiting to be told.
     std::vector<CollisionEvent> trigger_events, contact_events;
     mutable std::vector<const Slot*> query_slots;
+    // Storage the reports reuse. Reports nest (a callback may stop a collider, which reports
+    // at once), so each call uses the end of these and gives it back when done.
+    std::vector<Ref<Component>> listeners;
+    std::vector<Touch> left_pairs;
 
     Impl() {
         world.setGravity(btVector3(0, kGravity, 0));
@@ -530,46 +534,62 @@ struct PhysicsWorld::Impl {
         place_own_objects(entry);  // its triggers
     }
 
-    // Takes a returning object's Bullet objects out of the world, keeping them.
+    // Makes a returning object's Bullet objects inert, keeping them in the world: taking them
+    // out and back would free and make their broadphase proxies each time.
     void park(Entry& entry) {
         if (entry.parked) return;
         entry.parked = true;
-        if (entry.rigid) world.removeRigidBody(entry.rigid.get());
+        if (entry.rigid) make_inert(*entry.rigid);
         for (auto& slot : entry.slots)
-            if (slot->bt_object) world.removeCollisionObject(slot->bt_object.get());
+            if (slot->bt_object) make_inert(*slot->bt_object);
+    }
+
+    // In no pair (its broadphase filter is empty, and every query and trigger test passes
+    // over parked entries) and not simulated.
+    void make_inert(btCollisionObject& object) {
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+        object.forceActivationState(DISABLE_SIMULATION);
+    }
+
+    void wake(btCollisionObject& object, int group, int mask, int activation) {
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = group;
+        proxy->m_collisionFilterMask = mask;
+        object.forceActivationState(activation);
+        world.updateSingleAabb(&object);
     }
 
     // Brings a parked entry back once its object is active again: every parked part that is
     // to run again starts with it (its own start call then finds it running), the others go.
     void unpark(Entry& entry) {
         if (!entry.parked) return;
-        for (auto it = entry.slots.begin(); it != entry.slots.end();) {
-            Slot& slot = **it;
-            if (!slot.parked) {
-                ++it;
-                continue;
-            }
-            slot.parked = false;
-            if (slot.collider->is_active_and_enabled()) {
-                slot.order = next_order++;
-                by_order[slot.order] = &slot;
-                ++it;
-            } else {
-                by_collider.erase(slot.collider);
-                entry.rebuild_on_return = true;
-                it = entry.slots.erase(it);
-            }
-        }
-        if (entry.body_parked && !entry.body->is_active_and_enabled()) {
-            entry.body = nullptr;
-            entry.rebuild_on_return = true;
-        }
-        entry.body_parked = false;
         entry.parked = false;
+        bool parts_gone = false;  // those stay marked parked until they are dropped below
+        for (auto& slot : entry.slots) {
+            if (!slot->parked) continue;
+            if (slot->collider->is_active_and_enabled()) {
+                slot->parked = false;
+                slot->order = next_order++;
+            } else {
+                parts_gone = true;
+            }
+        }
+        const bool body_gone = entry.body_parked && !entry.body->is_active_and_enabled();
+        entry.body_parked = false;
         const Transform& t = entry.object->transform();
-        if (entry.rebuild_on_return || fields_changed(entry) || t.lossy_scale() != entry.scale) {
+        if (parts_gone || body_gone || entry.rebuild_on_return || fields_changed(entry) ||
+            t.lossy_scale() != entry.scale) {
             entry.rebuild_on_return = false;
-            remove_from_world(entry);  // nothing of it is in the world: this only frees
+            remove_from_world(entry);  // before the parts its Bullet objects use go
+            if (body_gone) entry.body = nullptr;
+            std::erase_if(entry.slots, [&](const std::unique_ptr<Slot>& slot) {
+                if (!slot->parked) return false;
+                by_collider.erase(slot->collider);
+                return true;
+            });
             rebuild_or_drop(entry, {});
             return;
         }
@@ -587,20 +607,20 @@ struct PhysicsWorld::Impl {
             rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
             rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
             rigid.clearForces();
-            world.addRigidBody(&rigid, entry.group, entry.mask);
+            wake(rigid, entry.group, entry.mask, DISABLE_DEACTIVATION);
         }
         for (auto& slot : entry.slots) {
             if (!slot->bt_object) continue;
             slot->bt_object->setWorldTransform(placement(entry, *slot));
-            world.addCollisionObject(slot->bt_object.get(), slot->group, slot->mask);
+            wake(*slot->bt_object, slot->group, slot->mask, ACTIVE_TAG);
         }
     }
 
     // A parked part destroyed before its object returned.
     void forget_parked(Entry& entry) {
+        remove_from_world(entry);  // its Bullet objects may use the part that went
         entry.rebuild_on_return = true;
         if (entry.body || !entry.slots.empty()) return;
-        remove_from_world(entry);
         by_object.erase(entry.object);
         std::erase_if(entries, [&](const std::unique_ptr<Entry>& e) { return e.get() == &entry; });
     }
@@ -729,7 +749,8 @@ struct PhysicsWorld::Impl {
         bool process(const btBroadphaseProxy* proxy) override {
             const Handle* other =
                 handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!other || !impl.may_pair(*trigger.entry, *other->entry)) return true;
+            if (!other || other->entry->parked || !impl.may_pair(*trigger.entry, *other->entry))
+                return true;
             if (!other->slot && other->entry->children.empty()) return true;  // no solids
             // One of the two must belong to a body; a body's own solids do.
             if (!other->slot || impl.body_entry(*trigger.entry) || impl.body_entry(*other->entry))
@@ -816,13 +837,14 @@ struct PhysicsWorld::Impl {
     void notify_object(const Ref<Collider>& self, const Ref<Collider>& other, const PairKey& key,
                        const TouchSet& pairs, bool entered, bool contact) {
         if (!self || !other) return;
-        std::vector<Ref<Component>> listeners;
+        const std::size_t first = listeners.size();
         for (const auto& component : self->object().components())
             listeners.emplace_back(component.get());
-        for (const Ref<Component>& listener : listeners) {
+        const std::size_t end = listeners.size();
+        for (std::size_t i = first; i < end; ++i) {
             // A callback may have ended the pair, or destroyed the other collider.
-            if (!other || (entered && !pairs.contains(key))) return;
-            Component* c = listener.get();
+            if (!other || (entered && !pairs.contains(key))) break;
+            Component* c = listeners[i].get();
             if (!c || !c->is_active_and_enabled()) continue;
             if (contact && entered)
                 c->on_contact_enter(*other);
@@ -833,6 +855,7 @@ struct PhysicsWorld::Impl {
             else
                 c->on_trigger_exit(*other);
         }
+        listeners.resize(first);
     }
 
     std::optional<ShapeCastHit> sweep(const btConvexShape& shape, const Vec3& origin,
@@ -1035,7 +1058,6 @@ void PhysicsWorld::collider_started(Collider& collider) {
     slot->collider = &collider;
     slot->order = impl.next_order++;
     impl.by_collider[&collider] = slot.get();
-    impl.by_order[slot->order] = slot.get();
     entry.slots.push_back(std::move(slot));
     impl.rebuild(entry);
 }
@@ -1046,10 +1068,11 @@ void PhysicsWorld::collider_stopped(Collider& collider) {
     if (found == impl.by_collider.end()) return;
     Slot* slot = found->second;
     Entry& entry = *slot->entry;
-    std::vector<Touch> left_triggers, left_contacts;
-    impl.touching.extract(slot->order, left_triggers);
-    impl.contacts.extract(slot->order, left_contacts);
-    impl.by_order.erase(slot->order);
+    const std::size_t first = impl.left_pairs.size();
+    impl.touching.extract(slot->order, impl.left_pairs);
+    const std::size_t first_contact = impl.left_pairs.size();
+    impl.contacts.extract(slot->order, impl.left_pairs);
+    const std::size_t end = impl.left_pairs.size();
     if (!collider.object().active_in_hierarchy()) {
         // Its object went inactive (back to a pool, say): keep what Bullet made of it.
         impl.park(entry);
@@ -1062,8 +1085,12 @@ void PhysicsWorld::collider_stopped(Collider& collider) {
         impl.rebuild_or_drop(entry, motion);
     }
     // Reported once the world no longer holds the collider.
-    for (const Touch& pair : left_triggers) impl.notify(pair, impl.touching, false, false);
-    for (const Touch& pair : left_contacts) impl.notify(pair, impl.contacts, false, true);
+    for (std::size_t i = first; i < end; ++i) {
+        const Touch pair = impl.left_pairs[i];  // copied: a report may add pairs of its own
+        const bool contact = i >= first_contact;
+        impl.notify(pair, contact ? impl.contacts : impl.touching, false, contact);
+    }
+    impl.left_pairs.resize(first);
 }
 
 void PhysicsWorld::collider_destroyed(Collider& collider) {
@@ -1073,6 +1100,7 @@ void PhysicsWorld::collider_destroyed(Collider& collider) {
     Slot* slot = found->second;  // a parked one: a running one has stopped first
     Entry& entry = *slot->entry;
     impl.by_collider.erase(found);
+    impl.remove_from_world(entry);  // before the slot its Bullet objects use goes
     std::erase_if(entry.slots, [&](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
     impl.forget_parked(entry);
 }

@@ -18,8 +18,9 @@
 // pair (by deactivating the other object, say) stops the rest of that pair's reports of
 // entering. A collider that stops running (disabled, deactivated, destroyed) leaves the
 // simulation and its triggers at once: the other object hears it, and so do the components of
-// its own object that still run. One whose object went inactive keeps its Bullet objects, out
-// of the world, until the object is active again: a pooled object costs nothing to reuse.
+// its own object that still run. One whose object went inactive keeps its Bullet objects in
+// the world but inert (in no pair, no query, no simulation) until the object is active again:
+// a pooled object costs nothing to reuse and allocates nothing.
 #include <limits>
 #include <memory>
 #include <optional>

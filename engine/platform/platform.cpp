@@ -30,8 +30,13 @@ const char* ad_action_name(AdAction action) {
     return kNames[static_cast<int>(action)];
 }
 
+const char* app_event_name(AppEvent event) {
+    static constexpr const char* kNames[] = {"background", "foreground", "restart"};
+    return kNames[static_cast<int>(event)];
+}
+
 void Platform::set_foreground(World& world, bool foreground) {
-    if (foreground_observer) foreground_observer(foreground);
+    if (app_observer) app_observer(foreground ? AppEvent::Foreground : AppEvent::Background);
     world.application_pause(!foreground);
     ads.on_application_pause(!foreground);
     app_open_ads.notify_state(foreground ? AppState::Foreground : AppState::Background);
@@ -57,6 +62,7 @@ bool Platform::act_on_ad(World& world, AdAction action) {
 }
 
 void Platform::restart(World& world) {
+    if (app_observer) app_observer(AppEvent::Restart);
     world.application_quit();
     for (SceneObject* root : world.roots()) world.destroy_immediate(*root);
     world.step();  // the destroyed objects go; nothing is left to run

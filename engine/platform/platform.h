@@ -25,6 +25,11 @@ namespace engine {
 enum class AdAction { Watch, Close, Fail };
 const char* ad_action_name(AdAction action);
 
+// What happens to the application itself: it goes to the background, comes back, or quits
+// and starts again.
+enum class AppEvent { Background, Foreground, Restart };
+const char* app_event_name(AppEvent event);
+
 class Platform {
   public:
     AdsSdk ads;
@@ -49,9 +54,9 @@ class Platform {
     bool act_on_ad(World& world, AdAction action);
 
     // What happens to the application from outside the input layer, for input recording:
-    // actions on ads and the foreground changes. Empty: nobody watches.
+    // actions on ads, the background and foreground, restarts. Empty: nobody watches.
     std::function<void(AdAction)> ad_action_observer;
-    std::function<void(bool foreground)> foreground_observer;
+    std::function<void(AppEvent)> app_observer;
 
     // The application quits and starts again: `world` loses every object, then every SDK and
     // every restart hook forgets the run.

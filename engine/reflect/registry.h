@@ -26,6 +26,19 @@
 // Plain records use ENGINE_DESCRIBED and ENGINE_REGISTER_RECORD(Type) the same way; enums
 // give their names with ENGINE_ENUM_NAMES. Field values convert to and from JSON through
 // FieldTraits<T> (field_traits.h), which other modules specialise for their own value types.
+//
+// A type may also describe methods to be called by name with run-time arguments, and carry
+// attributes (plain values the code looks up by their type), on itself and on its methods:
+//
+//   ENGINE_REGISTER_COMPONENT(Level, engine::Component) {
+//       type.method("OnEnd", &Level::OnEnd).attribute(Marker{1});
+//       type.method("OnCheckpoint", &Level::OnCheckpoint).visibility(Visibility::Private);
+//       type.attribute(Persistent{true});
+//   }
+//
+// Other classes that only need that register with ENGINE_REGISTER_CLASS(Type, Base). Lookups
+// walk the registered bases and stop at the first base that is not registered.
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +76,31 @@ struct OperationInfo {
     std::function<Component*(const SceneObject& object)> component_argument;
 };
 
+// How a described method was declared.
+enum class Visibility { Public, Protected, Private };
+
+class TypeInfo;
+
+struct MethodInfo {
+    std::string name;
+    Visibility visibility = Visibility::Public;
+    // It overrides a virtual method of a base, described there too.
+    bool overrides = false;
+    std::vector<std::any> attributes;
+    const TypeInfo* declared_in = nullptr;
+    // Calls the method on `self` (a pointer to `declared_in`'s type) with `arguments`; a count
+    // or a type that does not fit throws std::invalid_argument.
+    std::function<void(void* self, const std::vector<std::any>& arguments)> invoke;
+};
+
+// The first attribute of type A in a list, or nullptr.
+template <class A>
+const A* find_attribute(const std::vector<std::any>& attributes) {
+    for (const std::any& a : attributes)
+        if (const A* found = std::any_cast<A>(&a)) return found;
+    return nullptr;
+}
+
 class TypeInfo {
   public:
     const std::string& name() const { return name_; }
@@ -77,6 +115,25 @@ class TypeInfo {
     std::vector<const FieldInfo*> fields() const;
     const FieldInfo* field(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;
+
+    // Its own described methods, in the order described.
+    const std::vector<std::unique_ptr<MethodInfo>>& methods() const { return methods_; }
+    // The attribute of type A on the type itself, or also on its registered bases when
+    // `inherit` (the nearest wins); nullptr when none carries it.
+    template <class A>
+    const A* attribute(bool inherit) const {
+        for (const TypeInfo* t = this; t; t = inherit ? t->base() : nullptr)
+            if (const A* a = find_attribute<A>(t->attributes_)) return a;
+        return nullptr;
+    }
+    // A pointer to this type as a pointer to its base.
+    void* to_base(void* self) const { return to_base_(self); }
+    // Whether it derives from Trackable, and `object` as a pointer to this type (nullptr when
+    // it is not one, or not yet: under construction).
+    bool is_trackable() const { return static_cast<bool>(from_trackable_); }
+    void* from_trackable(Trackable& object) const {
+        return from_trackable_ ? from_trackable_(object) : nullptr;
+    }
 
     // nullptr for an abstract component type.
     std::unique_ptr<Component> create_component() const { return create_component_(); }
@@ -97,6 +154,10 @@ class TypeInfo {
     std::type_index base_ = typeid(void);
     std::vector<FieldInfo> fields_;
     std::vector<OperationInfo> operations_;
+    std::vector<std::unique_ptr<MethodInfo>> methods_;
+    std::vector<std::any> attributes_;
+    std::function<void*(void*)> to_base_;
+    std::function<void*(Trackable&)> from_trackable_;
     std::function<std::unique_ptr<Component>()> create_component_;
     std::function<std::shared_ptr<void>()> create_record_;
     std::function<std::string(const void* self)> check_;
@@ -138,10 +199,54 @@ struct ArgumentOf<C*> {
 };
 }  // namespace detail
 
+class MethodBuilder {
+  public:
+    explicit MethodBuilder(MethodInfo& info) : info_(info) {}
+    MethodBuilder& visibility(Visibility visibility) {
+        info_.visibility = visibility;
+        return *this;
+    }
+    MethodBuilder& overrides() {
+        info_.overrides = true;
+        return *this;
+    }
+    template <class A>
+    MethodBuilder& attribute(A a) {
+        info_.attributes.emplace_back(std::move(a));
+        return *this;
+    }
+
+  private:
+    MethodInfo& info_;
+};
+
 template <class T>
 class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // A method to be called by name with run-time arguments.
+    template <class Owner, class... Args>
+    MethodBuilder method(std::string name, void (Owner::*m)(Args...)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        auto method = std::make_unique<MethodInfo>();
+        method->name = name;
+        method->declared_in = &info_;
+        method->invoke = [m, name](void* self, const std::vector<std::any>& arguments) {
+            if (arguments.size() != sizeof...(Args))
+                throw std::invalid_argument(name + " takes " + std::to_string(sizeof...(Args)) +
+                                            " arguments, not " + std::to_string(arguments.size()));
+            call(static_cast<T*>(self), m, arguments, name, std::index_sequence_for<Args...>{});
+        };
+        MethodInfo& ref = *method;
+        info_.methods_.push_back(std::move(method));
+        return MethodBuilder(ref);
+    }
+    template <class A>
+    TypeBuilder& attribute(A a) {
+        info_.attributes_.emplace_back(std::move(a));
+        return *this;
+    }
 
     // An authored field: loaded, cloned and dumped.
     template <class Owner, class V>
@@ -215,6 +320,21 @@ class TypeBuilder {
     }
 
   private:
+    template <class Owner, class... Args, std::size_t... I>
+    static void call(T* self, void (Owner::*m)(Args...), const std::vector<std::any>& arguments,
+                     const std::string& name, std::index_sequence<I...>) {
+        (self->*m)(argument<Args>(arguments, I, name)...);
+    }
+    template <class A>
+    static const std::decay_t<A>& argument(const std::vector<std::any>& arguments,
+                                           std::size_t index, const std::string& method) {
+        const auto* value = std::any_cast<std::decay_t<A>>(&arguments[index]);
+        if (!value)
+            throw std::invalid_argument(method + ": argument " + std::to_string(index) +
+                                        " has another type");
+        return *value;
+    }
+
     template <class Owner, class V>
     static FieldInfo describe(std::string name, V Owner::*member) {
         FieldInfo f;
@@ -245,7 +365,7 @@ class Registry {
     template <class T, class Base>
     bool register_component(std::string name) {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<Base, T>);
-        TypeInfo& info = add(std::move(name), typeid(T), typeid(Base));
+        TypeInfo& info = add<T, Base>(std::move(name));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create_component_ = [] { return std::unique_ptr<Component>(new T()); };
         else
@@ -256,9 +376,17 @@ class Registry {
     }
     template <class T>
     bool register_record(std::string name) {
-        TypeInfo& info = add(std::move(name), typeid(T), typeid(void));
+        TypeInfo& info = add<T, void>(std::move(name));
         info.create_record_ = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
         TypeBuilder<T> builder(info);
+        T::describe(builder);
+        return true;
+    }
+    // A class that is neither a component nor a record: methods and attributes only.
+    template <class T, class Base>
+    bool register_class(std::string name) {
+        static_assert(!std::is_base_of_v<Component, T> && std::is_base_of_v<Base, T>);
+        TypeBuilder<T> builder(add<T, Base>(std::move(name)));
         T::describe(builder);
         return true;
     }
@@ -270,6 +398,17 @@ class Registry {
     std::vector<const TypeInfo*> types() const;
 
   private:
+    template <class T, class Base>
+    TypeInfo& add(std::string name) {
+        TypeInfo& info = add(std::move(name), typeid(T), typeid(Base));
+        if constexpr (!std::is_void_v<Base>)
+            info.to_base_ = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+        if constexpr (std::is_base_of_v<Trackable, T>)
+            info.from_trackable_ = [](Trackable& object) -> void* {
+                return dynamic_cast<T*>(&object);
+            };
+        return info;
+    }
     TypeInfo& add(std::string name, std::type_index type, std::type_index base);
 
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
@@ -286,27 +425,28 @@ void read_fields(const TypeInfo& type, void* self, const Json& fields, ReadConte
 Component* find_component(const SceneObject& object, const TypeInfo& type);
 
 // A registered plain record held by value: its fields are written as a JSON object.
+// (Kept out of clang-format: version 14 cannot lay out the requires expression in it.)
+// clang-format off
 template <class R>
-    struct FieldTraits < R,
-    std::enable_if_t < std::is_class_v<R>&& requires {
-    &R::describe;
-} && !std::is_base_of_v < Component, R >>> {static Json write(const R& v, const WriteContext& w){
-                                               return write_fields(info(), &v, w, false);
-}  // namespace engine
-// A record's own check runs as soon as its fields are read, before their references resolve.
-static void read(const Json& j, R& v, ReadContext& c) {
-    read_fields(info(), &v, j, c);
-    if (const std::string problem = info().check(&v); !problem.empty()) c.fail(problem);
-}
+struct FieldTraits<R, std::enable_if_t<std::is_class_v<R> && requires { &R::describe; } &&
+                                       !std::is_base_of_v<Component, R>>> {
+    static Json write(const R& v, const WriteContext& w) {
+        return write_fields(info(), &v, w, false);
+    }
+    // A record's own check runs as soon as its fields are read, before their references resolve.
+    static void read(const Json& j, R& v, ReadContext& c) {
+        read_fields(info(), &v, j, c);
+        if (const std::string problem = info().check(&v); !problem.empty()) c.fail(problem);
+    }
 
-private:
-static const TypeInfo& info() {
-    const TypeInfo* t = Registry::instance().find(typeid(R));
-    if (!t) throw std::logic_error("record type not registered");
-    return *t;
-}
-}
-;
+  private:
+    static const TypeInfo& info() {
+        const TypeInfo* t = Registry::instance().find(typeid(R));
+        if (!t) throw std::logic_error("record type not registered");
+        return *t;
+    }
+};
+// clang-format on
 
 }  // namespace engine
 
@@ -315,6 +455,13 @@ static const TypeInfo& info() {
     [[maybe_unused]] const bool registered_##Type =                           \
         ::engine::Registry::instance().register_component<Type, Base>(#Type); \
     }                                                                         \
+    void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
+
+#define ENGINE_REGISTER_CLASS(Type, Base)                                 \
+    namespace {                                                           \
+    [[maybe_unused]] const bool registered_##Type =                       \
+        ::engine::Registry::instance().register_class<Type, Base>(#Type); \
+    }                                                                     \
     void Type::describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
 
 #define ENGINE_REGISTER_RECORD(Type)                                 \

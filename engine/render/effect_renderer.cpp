@@ -8,6 +8,7 @@
 #include "engine/anim/particle_effect.h"
 #include "engine/core/world.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/enabled_list.h"
 
 namespace engine {
 
@@ -150,11 +151,10 @@ void EffectRenderer::draw(const World& world, const Camera& camera) {
     stream_.clear();
     batches_.resize(0);
     const Transform& eye = camera.transform();
-    for (const ParticleEffect* effect : world.find_all<ParticleEffect>())
-        if (effect->enabled() && effect->is_playing())
-            add_particles(*effect, eye.right(), eye.up());
-    for (const LineRenderer* line : world.find_all<LineRenderer>())
-        if (line->enabled() && line->color.a > 0.0f) add_line(*line, eye.position());
+    for (const ParticleEffect* effect : EnabledList<ParticleEffect>::in(world))
+        if (effect->is_playing()) add_particles(*effect, eye.right(), eye.up());
+    for (const LineRenderer* line : EnabledList<LineRenderer>::in(world))
+        if (line->color.a > 0.0f) add_line(*line, eye.position());
     if (batches_.empty()) return;
 
     glEnable(GL_DEPTH_TEST);

@@ -81,10 +81,12 @@ SceneRenderer::SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> 
       effects_(std::move(effects)),
       box_(make_box()),
       // Coarse enough that a scene of several hundred primitives stays within a 60 Hz frame
-      // on a software renderer; the lighting hides the facets, and those of the coarse meshes
-      // are a pixel or two at the size they are drawn.
-      sphere_{StaticMesh(make_sphere(16, 10)), StaticMesh(make_sphere(8, 6))},
-      cylinder_{StaticMesh(make_cylinder(16)), StaticMesh(make_cylinder(8))},
+      // on a software renderer; the lighting hides the facets, and those of the coarser
+      // levels are a pixel or two at the sizes they are drawn.
+      sphere_{StaticMesh(make_sphere(16, 10)), StaticMesh(make_sphere(10, 7)),
+              StaticMesh(make_sphere(6, 4))},
+      cylinder_{StaticMesh(make_cylinder(16)), StaticMesh(make_cylinder(10)),
+                StaticMesh(make_cylinder(6))},
       plane_(make_plane()) {
     glGenBuffers(1, &instance_buffer_);
 }
@@ -170,10 +172,10 @@ void SceneRenderer::collect(const World& world, const Camera& camera, int height
                 add_item(box_, glm::scale(placement, size), color);
                 break;
             case PrimitiveShape::Sphere:
-                add_item(sphere_, glm::scale(placement, size), color);
+                add_item(sphere_, glm::scale(placement, size), color, true);
                 break;
             case PrimitiveShape::Cylinder:
-                add_item(cylinder_, glm::scale(placement, size), color);
+                add_item(cylinder_, glm::scale(placement, size), color, false);
                 break;
             case PrimitiveShape::Plane:
                 add_item(plane_, glm::scale(placement, {size.x, 1.0f, size.z}), color);
@@ -183,10 +185,11 @@ void SceneRenderer::collect(const World& world, const Camera& camera, int height
                 const float cap = std::min((size.x + size.z) * 0.5f, size.y);
                 const float body = size.y - cap;
                 if (body > 0.0f)
-                    add_item(cylinder_, glm::scale(placement, {size.x, body, size.z}), color);
+                    add_item(cylinder_, glm::scale(placement, {size.x, body, size.z}), color,
+                             false);
                 for (float end : {-0.5f, 0.5f}) {
                     const Mat4 at = glm::translate(placement, {0.0f, end * body, 0.0f});
-                    add_item(sphere_, glm::scale(at, {size.x, cap, size.z}), color);
+                    add_item(sphere_, glm::scale(at, {size.x, cap, size.z}), color, true);
                 }
                 break;
             }
@@ -194,12 +197,22 @@ void SceneRenderer::collect(const World& world, const Camera& camera, int height
     }
 }
 
-void SceneRenderer::add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color) {
-    add_item(meshes.fine, model, color, &meshes.coarse);
+void SceneRenderer::add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color,
+                             bool round_on_every_axis) {
+    // The radius its roundness is seen at: of its widest axis, or of its cross-section for a
+    // cylinder (a thin rod looks round only across).
+    const float x = glm::length(Vec3(model[0])), z = glm::length(Vec3(model[2]));
+    const float y = round_on_every_axis ? glm::length(Vec3(model[1])) : 0.0f;
+    const float radius = 0.5f * std::max({x, y, z});
+    const float depth =
+        std::max(glm::dot(Vec3(model[3]) - camera_position_, camera_forward_), 1e-3f);
+    std::size_t level = 0;
+    while (level + 1 < kLevels && radius * pixels_per_unit_ < kLevelBelowPixels[level] * depth)
+        ++level;
+    add_item(meshes.levels[level], model, color);
 }
 
-void SceneRenderer::add_item(const StaticMesh& fine, const Mat4& model, const Vec4& color,
-                             const StaticMesh* coarse) {
+void SceneRenderer::add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color) {
     // Items wholly outside the view are left out: a long track is mostly behind the camera or
     // beyond its sides. A unit primitive fits in a sphere of radius half its diagonal.
     const Vec3 centre(model[3]);
@@ -209,9 +222,6 @@ void SceneRenderer::add_item(const StaticMesh& fine, const Mat4& model, const Ve
     for (const Vec4& plane : frustum_)
         if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return;
     const float depth = glm::dot(Vec3(model[3]) - camera_position_, camera_forward_);
-    const bool small =
-        coarse && radius * pixels_per_unit_ < kCoarseBelowPixels * std::max(depth, 1e-3f);
-    const StaticMesh& mesh = small ? *coarse : fine;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     (color.w < 1.0f ? translucent_ : opaque_)
         .push_back({&mesh,

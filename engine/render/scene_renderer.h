@@ -44,19 +44,21 @@ class SceneRenderer {
     };
 
     SceneRenderer(ShaderProgram lit, std::unique_ptr<EffectRenderer> effects);
-    // A shape's meshes: the coarse one for items whose radius on screen is under
-    // kCoarseBelowPixels (boxes and planes have only the one).
+    // A round shape's meshes from the finest to the coarsest: an item whose radius on screen
+    // is under kLevelBelowPixels[i] pixels is drawn with a level past i (boxes and planes have
+    // only the one mesh).
+    static constexpr std::size_t kLevels = 3;
+    static constexpr float kLevelBelowPixels[kLevels - 1] = {48.0f, 16.0f};
     struct ShapeMeshes {
-        StaticMesh fine;
-        StaticMesh coarse;
+        StaticMesh levels[kLevels];
     };
-    static constexpr float kCoarseBelowPixels = 28.0f;
 
     void collect(const World& world, const Camera& camera, int height);
-    // The item, unless it is wholly outside the view; drawn with `coarse` when it looks small.
-    void add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color,
-                  const StaticMesh* coarse = nullptr);
-    void add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color);
+    // The item, unless it is wholly outside the view.
+    void add_item(const StaticMesh& mesh, const Mat4& model, const Vec4& color);
+    // At the level of detail of its size on screen.
+    void add_item(const ShapeMeshes& meshes, const Mat4& model, const Vec4& color,
+                  bool round_on_every_axis);
     void set_lights(const World& world);
     void draw_runs(const std::vector<DrawItem>& items, std::size_t first_instance);
 

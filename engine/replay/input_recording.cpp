@@ -118,8 +118,8 @@ std::string event_text(const RecordedEvent& e) {
             return "load-now " + in_quotes(e.scene);
         case Kind::Ad:
             return std::string("ad ") + ad_action_name(e.ad);
-        case Kind::Foreground:
-            return e.foreground ? "app foreground" : "app background";
+        case Kind::App:
+            return std::string("app ") + app_event_name(e.app);
         case Kind::Policy:
             break;
     }
@@ -216,8 +216,8 @@ RecordedEvent read_event(const Reader& r, const ScriptArgs& w, AdPolicy& policy)
     }
     if (what == "app") {
         r.count(w, 3);
-        e.kind = Kind::Foreground;
-        e.foreground = r.word(w[2], {"background", "foreground"}) == 1;
+        e.kind = Kind::App;
+        e.app = static_cast<AppEvent>(r.word(w[2], {"background", "foreground", "restart"}));
         return e;
     }
     if (what == "ads") {
@@ -496,12 +496,12 @@ InputRecorder::InputRecorder(World& world) : world_(world) {
         e.ad = action;
         add(std::move(e));
     };
-    platform.foreground_observer = [this](bool foreground) {
+    platform.app_observer = [this](AppEvent event) {
         take_start();
         RecordedEvent e;
         e.frame = next_frame();
-        e.kind = Kind::Foreground;
-        e.foreground = foreground;
+        e.kind = Kind::App;
+        e.app = event;
         add(std::move(e));
     };
 }
@@ -509,7 +509,7 @@ InputRecorder::InputRecorder(World& world) : world_(world) {
 InputRecorder::~InputRecorder() {
     Platform& platform = Platform::current();
     platform.ad_action_observer = nullptr;
-    platform.foreground_observer = nullptr;
+    platform.app_observer = nullptr;
     if (Input* input = world_.subsystem<Input>()) input->set_observer(nullptr);
     if (SceneManager* scenes = world_.subsystem<SceneManager>()) scenes->set_load_observer(nullptr);
 }
@@ -590,10 +590,11 @@ std::unique_ptr<World> make_replay_world(const InputRecording& r) {
 
 bool InputPlayer::before_frame() {
     // After the last frame this gives what came after it (a start scene, when no frame ran).
-    const std::int64_t frame = world_.time().frame_count() + 1;
+    // The next frame is looked at after each event: a restart runs a frame of its own.
+    const auto next_frame = [this] { return world_.time().frame_count() + 1; };
     const auto& events = recording_.events;
-    for (; next_ < events.size() && events[next_].frame <= frame; ++next_) apply(events[next_]);
-    return frame <= recording_.end_frame;
+    while (next_ < events.size() && events[next_].frame <= next_frame()) apply(events[next_++]);
+    return next_frame() <= recording_.end_frame;
 }
 
 void InputPlayer::run() {
@@ -627,8 +628,11 @@ void InputPlayer::apply(const RecordedEvent& e) {
                 mismatches_.push_back(
                     fmt::format("frame {}: no ad on screen to {}", e.frame, ad_action_name(e.ad)));
             return;
-        case Kind::Foreground:
-            Platform::current().set_foreground(world_, e.foreground);
+        case Kind::App:
+            if (e.app == AppEvent::Restart)
+                Platform::current().restart(world_);
+            else
+                Platform::current().set_foreground(world_, e.app == AppEvent::Foreground);
             return;
         case Kind::Policy:
             e.policy.apply(Platform::current());

@@ -2,9 +2,9 @@
 // Input recording: what reached a run from outside the game, frame by frame, so that a replay
 // of it ends in the same state. The recorder watches the input layer (every event as it
 // applies), the player's actions on ads and the ad network's policy, the application's
-// background and foreground, and the direct loads asked for between frames (the start scene,
-// a script's `load`); the start of the file holds what the run started from: the seed, the
-// screen, the device settings, the ad policy and the saved progress.
+// background and foreground and its restarts, and the direct loads asked for between frames (the
+// start scene, a script's `load`); the start of the file holds what the run started from: the seed,
+// the screen, the device settings, the ad policy and the saved progress.
 //
 // The file is text, one item per line, words as in automation scripts (texts in quotes, with
 // \" \\ and \n); `#` starts a comment. Version 1:
@@ -29,7 +29,7 @@
 //   F key down|up "NAME"
 //   F stick X Y                        axes for the on-screen stick
 //   F ad watch|close|fail              the player on the ad on screen
-//   F app background|foreground
+//   F app background|foreground|restart
 //   F ads fill ... / F ads latency ... the ad network's policy changed
 //   end F HASH                         the last frame, and a hash of the final state (the
 //                                      scene dump): the last line
@@ -66,13 +66,13 @@ struct AdPolicy {
 };
 
 struct RecordedEvent {
-    enum class Kind { Input, Load, LoadNow, Ad, Foreground, Policy };
+    enum class Kind { Input, Load, LoadNow, Ad, App, Policy };
     std::int64_t frame = 1;
     Kind kind = Kind::Input;
     InputEvent input;   // Input
     std::string scene;  // Load, LoadNow: a build index or a name
     AdAction ad = AdAction::Watch;
-    bool foreground = true;
+    AppEvent app = AppEvent::Foreground;
     AdPolicy policy;  // Policy: the whole policy from this frame on
     bool operator==(const RecordedEvent&) const = default;
 };

@@ -267,6 +267,28 @@ const bool registered = [] {
                          [](ScriptContext& s, const ScriptArgs& a) { check_comparison(s, a[1]); },
                          "compares the value at a path (see Paths)"});
     register_script_command(
+        "set field",
+        {"set field TYPE.FIELD[.FIELD...] VALUE", 2, 2,
+         [](ScriptContext& s, const ScriptArgs& a) {
+             std::string missing;
+             try {
+                 missing = write_path(s.world(), a[0].text, script_value(a[1]));
+             } catch (const std::invalid_argument& e) {
+                 s.malformed(e.what());
+             }
+             if (!missing.empty()) s.expect(false, "a field to set at " + a[0].text, missing);
+         },
+         [](ScriptContext& s, const ScriptArgs& a) {
+             try {
+                 check_write_path(s.world(), a[0].text, script_value(a[1]));
+             } catch (const std::invalid_argument& e) {
+                 s.malformed(e.what());
+             }
+         },
+         "sets an authored field of a component (or its `enabled`, world.time_scale, "
+         "world.target_frame_rate) at a path (see Paths) to VALUE, read as a scene file's; "
+         "run-time state is refused"});
+    register_script_command(
         "expect store",
         {"expect store KEY OP VALUE", 3, 3,
          [](ScriptContext& s, const ScriptArgs& a) {

@@ -399,16 +399,19 @@ std::vector<Store::Entry> Store::entries() const {
     sqlite3_stmt* all = nullptr;
     int rc =
         sqlite3_prepare_v2(db_, "SELECT key, value FROM entries ORDER BY key", -1, &all, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
-        Entry entry;
-        entry.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
-                         static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
-        if (sqlite3_column_type(all, 1) == SQLITE_INTEGER)
-            entry.value = sqlite3_column_int(all, 1);
-        else
-            entry.value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 1)),
-                                      static_cast<std::size_t>(sqlite3_column_bytes(all, 1)));
-        out.push_back(std::move(entry));
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+            Entry entry;
+            entry.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+            if (sqlite3_column_type(all, 1) == SQLITE_INTEGER)
+                entry.value = sqlite3_column_int(all, 1);
+            else
+                entry.value =
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 1)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(all, 1)));
+            out.push_back(std::move(entry));
+        }
     }
     if (rc != SQLITE_DONE) {
         log::error(std::string("saved progress: cannot list the keys: ") + sqlite3_errmsg(db_));

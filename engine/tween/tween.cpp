@@ -14,8 +14,11 @@ TweenTarget::TweenTarget(Component& component)
     : world_(&component.world()), trackable_(&component) {}
 
 std::shared_ptr<detail::TweenState> Tween::active_state() const {
-    auto state = state_.lock();
-    return state && !state->finished && state->target_alive() ? state : nullptr;
+    auto tween = tween_.lock();
+    if (!tween || tween->generation != generation_ || tween->state.finished ||
+        !tween->state.target_alive())
+        return nullptr;
+    return {tween, &tween->state};  // sharing the tween's ownership
 }
 
 bool Tween::is_active() const { return active_state() != nullptr; }

@@ -17,6 +17,7 @@
 //                         .set_real_time()
 //                         .on_complete([this] { ... });
 //   t.kill();  // stops where it is; kill(true) jumps to the end and runs the callback
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -32,6 +33,7 @@ class World;
 
 namespace detail {
 struct TweenState;
+struct PooledTween;
 
 // What a tween animates. begin() reads the start value when the start delay is over;
 // apply() sets the value for an eased progress (0 the start, 1 the end).
@@ -87,10 +89,14 @@ class Tween {
 
   private:
     friend class TweenRunner;
-    explicit Tween(std::weak_ptr<detail::TweenState> state) : state_(std::move(state)) {}
+    Tween(std::weak_ptr<detail::PooledTween> tween, std::uint32_t generation)
+        : tween_(std::move(tween)), generation_(generation) {}
     std::shared_ptr<detail::TweenState> active_state() const;
 
-    std::weak_ptr<detail::TweenState> state_;
+    // The runner reuses its states: the handle's tween is the one there while the generations
+    // agree.
+    std::weak_ptr<detail::PooledTween> tween_;
+    std::uint32_t generation_ = 0;
 };
 
 }  // namespace engine

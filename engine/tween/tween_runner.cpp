@@ -11,16 +11,19 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
-Tween TweenRunner::add(const TweenTarget& target, std::unique_ptr<detail::TweenBody> body,
-                       float duration, std::int64_t current_frame) {
-    auto state = std::make_shared<detail::TweenState>();
-    state->body = std::move(body);
-    state->target = &target.trackable();
-    state->target_liveness = target.trackable().liveness();
-    state->duration = duration > 0.0f ? duration : 0.0f;
-    state->created_frame = current_frame;
-    tweens_.push_back(state);
-    return Tween(state);
+detail::PooledTween& TweenRunner::make_state(const TweenTarget& target, float duration) {
+    if (free_.empty()) {
+        tweens_.push_back(std::make_shared<detail::PooledTween>());
+    } else {
+        tweens_.push_back(std::move(free_.back()));
+        free_.pop_back();
+    }
+    detail::TweenState& state = tweens_.back()->state;
+    state.target = &target.trackable();
+    state.target_liveness = target.trackable().liveness();
+    state.duration = duration > 0.0f ? duration : 0.0f;
+    state.created_frame = target.world().time().frame_count();
+    return *tweens_.back();
 }
 
 void TweenRunner::update(World& world) {
@@ -29,7 +32,7 @@ void TweenRunner::update(World& world) {
     // Tweens made during this walk (by callbacks) wait for the next frame.
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        detail::TweenState& state = *tweens_[i];
+        detail::TweenState& state = tweens_[i]->state;
         if (state.finished || state.paused || state.created_frame >= frame) continue;
         if (!state.target_alive()) {
             state.finished = true;
@@ -38,7 +41,18 @@ void TweenRunner::update(World& world) {
         const float seconds = state.real_time ? time.unscaled_delta_time() : time.delta_time();
         advance(state, static_cast<double>(seconds) * state.time_scale);
     }
-    std::erase_if(tweens_, [](const auto& state) { return state->finished; });
+    // Ended ones go to the free list, cleared for their next tween.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (!tweens_[i]->state.finished) {
+            if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+            ++kept;
+            continue;
+        }
+        tweens_[i]->clear();
+        free_.push_back(std::move(tweens_[i]));
+    }
+    tweens_.resize(kept);
 }
 
 void TweenRunner::advance(detail::TweenState& state, double seconds) {
@@ -94,7 +108,7 @@ int TweenRunner::kill_all(const Trackable& target, bool complete) {
     int killed = 0;
     // By index: completion callbacks may add tweens.
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        detail::TweenState& state = *tweens_[i];
+        detail::TweenState& state = tweens_[i]->state;
         if (state.finished || state.target != &target || !state.target_alive()) continue;
         kill(state, complete);
         ++killed;
@@ -102,10 +116,22 @@ int TweenRunner::kill_all(const Trackable& target, bool complete) {
     return killed;
 }
 
+std::vector<Vec3> TweenRunner::take_points() {
+    if (spare_points_.empty()) return {};
+    std::vector<Vec3> points = std::move(spare_points_.back());
+    spare_points_.pop_back();
+    points.clear();
+    return points;
+}
+
+void TweenRunner::give_back_points(std::vector<Vec3> points) {
+    if (points.capacity() > 0) spare_points_.push_back(std::move(points));
+}
+
 std::size_t TweenRunner::active_count() const {
     return static_cast<std::size_t>(
         std::count_if(tweens_.begin(), tweens_.end(),
-                      [](const auto& s) { return !s->finished && s->target_alive(); }));
+                      [](const auto& t) { return !t->state.finished && t->state.target_alive(); }));
 }
 
 }  // namespace engine

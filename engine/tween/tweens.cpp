@@ -12,11 +12,7 @@
 namespace engine {
 
 namespace detail {
-Tween start_tween(const TweenTarget& target, std::unique_ptr<TweenBody> body, float duration) {
-    World& world = target.world();
-    return world.ensure_subsystem<Timeline>().tweens().add(target, std::move(body), duration,
-                                                           world.time().frame_count());
-}
+TweenRunner& tween_runner(World& world) { return world.ensure_subsystem<Timeline>().tweens(); }
 }  // namespace detail
 
 namespace {
@@ -40,8 +36,15 @@ class RotateByBody final : public detail::TweenBody {
 class ShakeBody final : public detail::TweenBody {
   public:
     // The shake's stops, as offsets from the start; after the last it returns to the start.
-    ShakeBody(Transform& transform, std::vector<Vec3> offsets, bool snapping)
-        : transform_(transform), offsets_(std::move(offsets)), snapping_(snapping) {}
+    // Their list goes back to `runner` at the end.
+    ShakeBody(Transform& transform, TweenRunner& runner, std::vector<Vec3> offsets, bool snapping)
+        : transform_(transform),
+          runner_(runner),
+          offsets_(std::move(offsets)),
+          snapping_(snapping) {}
+    ~ShakeBody() override { runner_.give_back_points(std::move(offsets_)); }
+    ShakeBody(const ShakeBody&) = delete;
+    ShakeBody& operator=(const ShakeBody&) = delete;
     void begin() override { start_ = transform_.local_position(); }
     void apply(float progress) override {
         const std::size_t legs = offsets_.size() + 1;
@@ -56,6 +59,7 @@ class ShakeBody final : public detail::TweenBody {
 
   private:
     Transform& transform_;
+    TweenRunner& runner_;
     std::vector<Vec3> offsets_;
     bool snapping_;
     Vec3 start_{0.0f};
@@ -86,9 +90,8 @@ Vec3 random_direction(Random& random) {
 }
 
 // Each stop lies opposite the previous one, turned from there by up to `randomness` degrees.
-std::vector<Vec3> shake_offsets(Random& random, int count, const Vec3& strength, float randomness,
-                                bool fade_out) {
-    std::vector<Vec3> offsets;
+void shake_offsets(Random& random, int count, const Vec3& strength, float randomness, bool fade_out,
+                   std::vector<Vec3>& offsets) {
     offsets.reserve(count);
     Vec3 direction = random_direction(random);
     for (int i = 0; i < count; ++i) {
@@ -103,7 +106,6 @@ std::vector<Vec3> shake_offsets(Random& random, int count, const Vec3& strength,
             fade_out ? static_cast<float>(count - i) / static_cast<float>(count + 1) : 1.0f;
         offsets.push_back(direction * strength * fade);
     }
-    return offsets;
 }
 
 Tween start_path(Transform& transform, const std::vector<Vec3>& waypoints, int resolution,
@@ -115,58 +117,57 @@ Tween start_path(Transform& transform, const std::vector<Vec3>& waypoints, int r
         if (glm::length(p - points.back()) > 1e-6f) points.push_back(p);
     CatmullRomPath path(std::move(points), resolution);
     if (speed > 0.0f) duration = path.length() / speed;
-    return detail::start_tween(
-        transform, std::make_unique<PathBody>(transform, std::move(path), space), duration);
+    return detail::start_tween<PathBody>(transform, duration, transform, std::move(path), space);
 }
 
 // Getters and setters of a transform's own values, for the value tweens.
-template <class T, class Get, class Set>
-Tween tween_transform(Transform& transform, Get get, Set set, const T& to, float duration) {
+template <auto Get, auto Set, class T>
+Tween tween_transform(Transform& transform, const T& to, float duration) {
     return tween_value<T>(
-        transform, [&transform, get] { return (transform.*get)(); },
-        [&transform, set](const T& v) { (transform.*set)(v); }, to, duration);
+        transform, [&transform] { return (transform.*Get)(); },
+        [&transform](const T& v) { (transform.*Set)(v); }, to, duration);
 }
 
 }  // namespace
 
 Tween tween_position(Transform& transform, const Vec3& to, float duration) {
-    return tween_transform(transform, &Transform::position, &Transform::set_position, to, duration);
+    return tween_transform<&Transform::position, &Transform::set_position>(transform, to, duration);
 }
 
 Tween tween_local_position(Transform& transform, const Vec3& to, float duration) {
-    return tween_transform(transform, &Transform::local_position, &Transform::set_local_position,
-                           to, duration);
+    return tween_transform<&Transform::local_position, &Transform::set_local_position>(
+        transform, to, duration);
 }
 
 Tween tween_local_scale(Transform& transform, const Vec3& to, float duration) {
-    return tween_transform(transform, &Transform::local_scale, &Transform::set_local_scale, to,
-                           duration);
+    return tween_transform<&Transform::local_scale, &Transform::set_local_scale>(transform, to,
+                                                                                 duration);
 }
 
 Tween tween_rotation(Transform& transform, const Vec3& euler_degrees, float duration) {
-    return tween_transform(transform, &Transform::rotation, &Transform::set_rotation,
-                           quat_from_euler(euler_degrees), duration);
+    return tween_transform<&Transform::rotation, &Transform::set_rotation>(
+        transform, quat_from_euler(euler_degrees), duration);
 }
 
 Tween tween_local_rotation(Transform& transform, const Vec3& euler_degrees, float duration) {
-    return tween_transform(transform, &Transform::local_rotation, &Transform::set_local_rotation,
-                           quat_from_euler(euler_degrees), duration);
+    return tween_transform<&Transform::local_rotation, &Transform::set_local_rotation>(
+        transform, quat_from_euler(euler_degrees), duration);
 }
 
 Tween tween_rotate_by(Transform& transform, const Vec3& local_axis, float degrees, float duration) {
-    return detail::start_tween(
-        transform, std::make_unique<RotateByBody>(transform, local_axis, degrees), duration);
+    return detail::start_tween<RotateByBody>(transform, duration, transform, local_axis, degrees);
 }
 
 Tween shake_local_position(Transform& transform, float duration, const Vec3& strength, int vibrato,
                            float randomness, bool snapping, bool fade_out) {
     // At least one stop away from the start, however short the shake.
     const int stops = std::max(1, static_cast<int>(std::lround(vibrato * duration)) - 1);
-    auto offsets =
-        shake_offsets(transform.object().world().random(), stops, strength, randomness, fade_out);
-    return detail::start_tween(transform,
-                               std::make_unique<ShakeBody>(transform, std::move(offsets), snapping),
-                               duration)
+    World& world = transform.object().world();
+    TweenRunner& runner = detail::tween_runner(world);
+    std::vector<Vec3> offsets = runner.take_points();
+    shake_offsets(world.random(), stops, strength, randomness, fade_out, offsets);
+    return detail::start_tween<ShakeBody>(transform, duration, transform, runner,
+                                          std::move(offsets), snapping)
         .set_ease(Ease::Linear);
 }
 
@@ -186,7 +187,7 @@ Tween tween_path_at_speed(Transform& transform, const std::vector<Vec3>& waypoin
 }
 
 Tween delay_call(TweenTarget owner, float seconds, std::function<void()> call) {
-    return detail::start_tween(owner, nullptr, seconds).on_complete(std::move(call));
+    return detail::start_tween(owner, seconds).on_complete(std::move(call));
 }
 
 int kill_tweens(TweenTarget target, bool complete) {

@@ -17,6 +17,7 @@
 
 #include "engine/core/math.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_runner.h"
 
 namespace engine {
 
@@ -33,34 +34,39 @@ inline Color interpolate(const Color& a, const Color& b, float t) {
 // Rotations take the shortest way.
 inline Quat interpolate(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, t); }
 
-template <class T>
+// A value through a getter and a setter, kept as they are (no std::function): making one
+// allocates nothing.
+template <class T, class Get, class Set>
 class ValueBody final : public TweenBody {
   public:
-    ValueBody(std::function<T()> get, std::function<void(const T&)> set, const T& to)
+    ValueBody(Get get, Set set, const T& to)
         : get_(std::move(get)), set_(std::move(set)), to_(to) {}
     void begin() override { from_ = get_(); }
     void apply(float progress) override { set_(interpolate(from_, to_, progress)); }
 
   private:
-    std::function<T()> get_;
-    std::function<void(const T&)> set_;
+    Get get_;
+    Set set_;
     T from_{};
     T to_;
 };
 
-// Hands a new tween to the world's Timeline.
-Tween start_tween(const TweenTarget& target, std::unique_ptr<TweenBody> body, float duration);
+// Hands a new tween with a body of type Body (none for void) to the world's Timeline.
+template <class Body = void, class... Args>
+Tween start_tween(const TweenTarget& target, float duration, Args&&... body_args);
 }  // namespace detail
 
 // Any value with an interpolation (float, double, Vec2, Vec3, Vec4, Color, Quat) through a
-// getter and a setter, e.g. a fill amount, a colour, a follow speed; `target` owns the tween.
-template <class T>
-Tween tween_value(TweenTarget target, std::type_identity_t<std::function<T()>> get,
-                  std::type_identity_t<std::function<void(const T&)>> set, const T& to,
-                  float duration) {
-    return detail::start_tween(
-        target, std::make_unique<detail::ValueBody<T>>(std::move(get), std::move(set), to),
-        duration);
+// getter `T()` and a setter `void(const T&)`, e.g. a fill amount, a colour, a follow speed;
+// `target` owns the tween. The getter and setter live in the tween: small captures (a few
+// pointers or references) keep them within its storage, which a too large one fails to build.
+template <class T, class Get, class Set>
+Tween tween_value(TweenTarget target, Get get, Set set, const T& to, float duration) {
+    static_assert(std::is_convertible_v<std::invoke_result_t<Get&>, T>,
+                  "the getter returns the tweened value");
+    static_assert(std::is_invocable_v<Set&, const T&>, "the setter takes the tweened value");
+    return detail::start_tween<detail::ValueBody<T, Get, Set>>(target, duration, std::move(get),
+                                                               std::move(set), to);
 }
 
 Tween tween_position(Transform& transform, const Vec3& to, float duration);
@@ -101,5 +107,16 @@ Tween delay_call(TweenTarget owner, float seconds, std::function<void()> call);
 // Kills every tween and delayed call made for `target` (only those made for exactly that
 // transform, object or component); returns how many.
 int kill_tweens(TweenTarget target, bool complete = false);
+
+namespace detail {
+// The tweens of the world's Timeline, which is added on first use.
+TweenRunner& tween_runner(World& world);
+
+template <class Body, class... Args>
+Tween start_tween(const TweenTarget& target, float duration, Args&&... body_args) {
+    return tween_runner(target.world())
+        .template add<Body>(target, duration, std::forward<Args>(body_args)...);
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// The keys of the event bus and the markers classes and methods carry (see class_info.h for
+// The keys of the event bus and the markers classes and methods carry (see event_manager.h for
 // how a class declares them).
 #include "engine/reflect/described.h"
 

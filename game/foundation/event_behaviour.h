@@ -1,5 +1,5 @@
 #pragma once
-// EventBehaviour: a component whose marked methods (class_info.h) listen on the event bus
+// EventBehaviour: a component whose marked methods (event_manager.h) listen on the event bus
 // while it is active. Derived classes that override on_enable / on_disable call these first.
 #include "engine/core/component.h"
 #include "engine/reflect/described.h"

@@ -1,5 +1,5 @@
 #pragma once
-// EventClass<T>: the base of plain objects whose marked methods (class_info.h) listen on the
+// EventClass<T>: the base of plain objects whose marked methods (event_manager.h) listen on the
 // event bus from the moment they are constructed. T is the class the object is made as.
 #include <typeindex>
 #include <typeinfo>

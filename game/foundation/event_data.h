@@ -1,6 +1,7 @@
 #pragma once
 // EventData: the base of event payloads. Its message is the key of the EventAttribute that
-// the object's own class carries (class_info.h); base classes are not looked at.
+// the object's own class carries (type.attribute() where it registers); base classes are not
+// looked at.
 #include <typeindex>
 
 #include "game/foundation/event_attributes.h"

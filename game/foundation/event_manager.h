@@ -1,13 +1,54 @@
 #pragma once
-// EventManager: the event bus. Marked methods (class_info.h) of EventBehaviour components
-// (while active) and EventClass objects listen to keys; Push calls every method of a key.
+// EventManager: the event bus. Marked methods of EventBehaviour components (while active)
+// and EventClass objects listen to keys; Push calls every method of a key.
+//
+// A class marks its methods where it registers (engine/reflect/registry.h): each
+// EventAttribute on a described method is a key it listens to.
+//
+//   ENGINE_REGISTER_COMPONENT(Level, EventBehaviour) {
+//       type.method("OnEnd", &Level::OnEnd).attribute(EventAttribute(EventKey::Endgame));
+//       type.method("OnCheckpoint", &Level::OnCheckpoint)
+//           .visibility(engine::Visibility::Private)
+//           .attribute(EventAttribute(EventKey::CheckpointEndgame));
+//   }
+//
+// An object listens with every marked method of its runtime class and the public and
+// protected ones of its registered bases; an override (described with .overrides()) listens
+// to its own keys and those of the declaration it overrides.
 #include <any>
 #include <map>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
-#include "game/foundation/class_info.h"
+#include "engine/core/ref.h"
+#include "game/foundation/event_attributes.h"
 #include "game/foundation/singleton.h"
+
+namespace engine {
+struct MethodInfo;
+class TypeInfo;
+}  // namespace engine
+
+// A marked method of one object: what the event bus holds and calls. The object is reached
+// from its runtime class only when called, so that an object may register while it is still
+// being constructed.
+struct EventMethod {
+    const engine::MethodInfo* info = nullptr;
+    engine::Trackable* owner = nullptr;
+    const engine::TypeInfo* runtime = nullptr;
+
+    // The owner must be alive.
+    void Invoke(const std::vector<std::any>& datas) const;
+    bool operator==(const EventMethod&) const = default;
+};
+
+struct EventListener {
+    EventKey key;
+    EventMethod method;
+};
+// The listeners of `owner`, of the runtime class `type` (none for an unregistered class).
+std::vector<EventListener> EventListenersOf(std::type_index type, engine::Trackable& owner);
 
 class EventManager : public Singleton<EventManager> {
   public:

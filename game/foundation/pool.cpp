@@ -59,7 +59,7 @@ void Pool::InitaPool(engine::Transform& container, std::map<int, int>& dicClones
 
 engine::SceneObject* Pool::Get(engine::Transform& container, std::map<int, int>& dicClones) {
     // A clone destroyed by someone else is gone from the queue.
-    std::erase_if(deactives, [](const engine::Ref<engine::SceneObject>& c) { return !c; });
+    deactives.erase_if([](const engine::Ref<engine::SceneObject>& c) { return !c; });
     if (deactives.empty() && !MakeClone(container, dicClones)) return nullptr;
     engine::Ref<engine::SceneObject> clone = deactives.front();
     deactives.pop_front();

@@ -3,12 +3,12 @@
 // The template identifies the pool. Clones are made under the owner's container, named after
 // the template with their number (0, 1, 2 ...), and entered in the owner's map of clone
 // identity numbers to pool identity numbers. A pool that runs dry grows by one clone.
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/ring_queue.h"
 #include "engine/core/scene_object.h"
 #include "engine/reflect/described.h"
 #include "game/foundation/shared_record.h"
@@ -22,7 +22,7 @@ class Pool {
     static constexpr int kMaxCount = 1000;
     // Handed out and not yet returned; waiting, oldest first. Made by InitaPool.
     std::vector<engine::Ref<engine::SceneObject>> actives;
-    std::deque<engine::Ref<engine::SceneObject>> deactives;
+    engine::RingQueue<engine::Ref<engine::SceneObject>> deactives;
 
     Pool();
     Pool(std::string name, engine::SceneObject* go, int count);

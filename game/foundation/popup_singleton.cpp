@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/instantiate.h"
-#include "game/foundation/class_info.h"
+#include "game/foundation/event_attributes.h"
 #include "game/foundation/ui_manager.h"
 #include "game/foundation/ui_manager_dont_destroy_onload.h"
 
@@ -18,8 +18,7 @@ engine::Component* LoadPopup(std::type_index type,
         return nullptr;
     }
     const std::string path = "Popup/" + info->name();
-    const auto* marker =
-        ClassRegistry::instance().find_attribute<ContDestroyOnloadAttribute>(type, true);
+    const auto* marker = info->attribute<ContDestroyOnloadAttribute>(true);
     const bool persistent = marker && marker->isTrue;
     engine::Component* ui_root = nullptr;
     if (persistent)

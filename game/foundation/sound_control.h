@@ -3,13 +3,13 @@
 // effects, a rotating pool of one-shot sources) and the clips the rest of the game plays by
 // field, and applies the sound and music switches of the saved progress by muting sources:
 // muted sources go on playing, unheard.
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/ring_queue.h"
 #include "engine/reflect/described.h"
 
 class SoundControl : public engine::Component {
@@ -61,7 +61,7 @@ class SoundControl : public engine::Component {
     ENGINE_DESCRIBED(SoundControl)
 
   private:
-    std::deque<engine::Ref<engine::AudioSource>> queue_sources;
+    engine::RingQueue<engine::Ref<engine::AudioSource>> queue_sources;
 };
 
 // Plays a clip field of the live SoundControl once at volume 1, e.g.

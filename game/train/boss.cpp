@@ -49,12 +49,13 @@ void Boss::on_create() {
 void Boss::on_enable() { coin_collected = 200; }
 
 void Boss::on_start() {
+    level = PrefData::cur_level();
     if (!data) {
         engine::log::error("Boss: no BossData set");
         return;
     }
-    cur_hp = static_cast<float>(EntryAt(data->hps, PrefData::cur_level(), "BossData.hps"));
-    attack_rate = EntryAt(data->attack_rates, PrefData::cur_level(), "BossData.attack_rates");
+    cur_hp = static_cast<float>(EntryAt(data->hps, level, "BossData.hps"));
+    attack_rate = EntryAt(data->attack_rates, level, "BossData.attack_rates");
     if (CanvasTrain* hud = CanvasTrain::instance.get()) hud->UpdateBossHp(cur_hp, cur_hp);
 }
 
@@ -110,8 +111,7 @@ void Boss::Attack() {
         attacking = false;
     }).set_real_time();
     if (CanvasTrain* hud = CanvasTrain::instance.get()) hud->BossAttack();
-    if (train && data)
-        train->TakeDamage(EntryAt(data->damages, PrefData::cur_level(), "BossData.damages"));
+    if (train && data) train->TakeDamage(EntryAt(data->damages, level, "BossData.damages"));
     if (SoundControl* sound = SoundControl::instance.get(); sound && !sound->boss_attacks.empty()) {
         const int pick = world().random().range(0, static_cast<int>(sound->boss_attacks.size()));
         sound->PlayShot(sound->boss_attacks[static_cast<std::size_t>(pick)], 1.0f);
@@ -145,7 +145,6 @@ void Boss::TakeDamage(float damage) {
         cur_hp = 0.0f;
         Dead();
     }
-    const int level = PrefData::cur_level();
     if (CanvasTrain* hud = CanvasTrain::instance.get(); hud && data)
         hud->UpdateBossHp(cur_hp, static_cast<float>(EntryAt(data->hps, level, "BossData.hps")));
     PlaySound(&SoundControl::boss_take_damage);
@@ -177,7 +176,7 @@ void Boss::Dead() {
     if (TrainControl* train = TrainControl::instance.get()) train->Win();
     if (SoundControl* sound = SoundControl::instance.get()) sound->StopLoop("spider_walk");
     if (dead_par) dead_par->set_active(true);
-    coin_collected += 500 * PrefData::cur_level() + 500;
+    coin_collected += 500 * level + 500;
     engine::delay_call(*this, 3.0f, [] {
         if (CanvasTrain* hud = CanvasTrain::instance.get()) hud->ShowWinPopup();
     }).set_real_time();

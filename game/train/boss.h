@@ -64,6 +64,9 @@ class Boss : public engine::Component {
     float my_z = 0.0f;
     float my_z_temp = 0.0f;
     float cur_hp = 0.0f;
+    // The level of this battle, read from the saved progress once as it starts (not on every
+    // hit: a read of the store allocates).
+    int level = 0;
     float attack_rate = 0.0f;
     float attack_rate_time = 0.0f;
     float init_boss_distance = 0.0f;

@@ -584,7 +584,13 @@ TEST_F(RenderTest, DeveloperOverlaysShowWithTheirKeys) {
     const auto draw = [&] {
         target.bind();
         renderer_->draw(world, 270, 480);
-        overlay->record({{0.001f, 0.004f, 0.002f, 0.009f}});
+        FrameParts parts;
+        parts.phases[static_cast<std::size_t>(Phase::Update)] = 0.004f;
+        parts.phases[static_cast<std::size_t>(Phase::Render)] = 0.011f;
+        parts.draw = 0.004f;
+        parts.present = 0.002f;
+        parts.wait = 0.005f;
+        overlay->record(parts);
         overlay->draw(world);
         OffscreenTarget::unbind();
         return target.read();

@@ -126,6 +126,76 @@ TEST_F(QueryTest, ContactsAreReportedAfterTheStepAndListedWithTheirPoint) {
     EXPECT_EQ(take_log(), Log{"ground part ball"}) << "at once, to the side still running";
 }
 
+TEST_F(QueryTest, AnInactiveObjectIsInNoQueryPairOrStepUntilItComesBack) {
+    box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    RigidBody& pooled = ball("pooled", {0, 0.5f, 0});
+    SceneObject& zone = box("zone", {3, 0.5f, 0}, {1, 1, 1}, true);
+    zone.add_component<TriggerLog>(log);
+    world.step();
+    pooled.object().set_active(false);
+    zone.set_active(false);
+    world.step();
+
+    std::vector<Collider*> found;
+    for (const Vec3& spot : {Vec3(0, 0.5f, 0), Vec3(3, 0.5f, 0)}) {
+        physics().overlap_sphere(spot, 0.4f, found, {LayerMask::all(), true});
+        EXPECT_TRUE(found.empty()) << spot.x;
+        const auto down =
+            physics().raycast({spot + Vec3(0, 3, 0), {0, -1, 0}}, 10.0f, LayerMask::all(), true);
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->object->name(), "ground") << spot.x;
+    }
+    EXPECT_FALSE(
+        physics().sphere_cast({-3, 0.5f, 0}, 0.2f, {1, 0, 0}, 10.0f, {LayerMask::all(), true}));
+
+    // A ball dropped where the body waits falls through it to the ground, then rolls into
+    // the zone unheard.
+    RigidBody& dropped = ball("dropped", {0, 3, 0});
+    dropped.object().add_component<ContactLog>(log);
+    world.step_seconds(2.0);
+    EXPECT_NEAR(dropped.object().transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(take_log(), Log{"dropped touch ground"});
+    dropped.object().transform().set_position({3, 0.5f, 0});
+    world.step_seconds(0.2);
+    EXPECT_EQ(take_log(), Log{});
+
+    // Back, each is where its transform is now, the body at rest, and found again.
+    pooled.object().transform().set_position({-3, 0.5f, 0});
+    pooled.object().set_active(true);
+    zone.set_active(true);
+    world.step();
+    EXPECT_EQ(take_log(), Log{"zone enter dropped"});
+    physics().overlap_sphere({-3, 0.5f, 0}, 0.4f, found);
+    EXPECT_EQ(names(found), Log{"pooled"});
+    EXPECT_NEAR(glm::length(pooled.velocity()), 0.0f, 0.05f);
+}
+
+TEST_F(QueryTest, APartDestroyedWhileItsObjectWaitsIsGoneWhenItComesBack) {
+    SceneObject* object = nullptr;
+    BoxCollider* far_part = nullptr;
+    {
+        World::LoadBatch batch(world);
+        object = &world.create_object("two parts");
+        object->add_component<BoxCollider>();
+        far_part = &object->add_component<BoxCollider>();
+        far_part->center = {0, 0, 3};
+        object->add_component<RigidBody>().use_gravity = false;
+    }
+    world.step();
+    object->set_active(false);
+    world.step();
+    world.destroy(*far_part);
+    world.step_seconds(0.2);  // the body's shapes must not be used meanwhile
+
+    object->set_active(true);
+    world.step();
+    std::vector<Collider*> found;
+    physics().overlap_sphere({0, 0, 3}, 0.4f, found);
+    EXPECT_TRUE(found.empty());
+    physics().overlap_sphere({0, 0, 0}, 0.4f, found);
+    EXPECT_EQ(names(found), Log{"two parts"});
+}
+
 TEST_F(QueryTest, FixedSolidsTouchingEachOtherMakeNoContact) {
     box("ground", {0, -0.5f, 0}, {20, 1, 20}).add_component<ContactLog>(log);
     box("crate", {0, 0.5f, 0}, {1, 1, 1}).add_component<ContactLog>(log);

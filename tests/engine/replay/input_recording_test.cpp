@@ -48,8 +48,10 @@ InputRecording every_kind() {
     r.events.push_back(ad);
     RecordedEvent app;
     app.frame = 9;
-    app.kind = RecordedEvent::Kind::Foreground;
-    app.foreground = false;
+    app.kind = RecordedEvent::Kind::App;
+    app.app = AppEvent::Background;
+    r.events.push_back(app);
+    app.app = AppEvent::Restart;
     r.events.push_back(app);
     RecordedEvent policy;
     policy.frame = 10;
@@ -135,10 +137,13 @@ namespace engine {
 namespace {
 
 // Input held back a frame (an end queued with its begin) is recorded in the frame it applied
-// in, and a replay applies it there again.
+// in, and a replay applies it there again, from the saved progress the run started with.
 TEST(InputRecorder, RecordsInputInTheFrameItAppliesAndTheReplayAppliesItThere) {
     Platform::current().reset();
     const Device device = Device::current();
+    Store::install(Store::in_memory());
+    Store::current().set_int("cur_coin", 1500);
+    Store::current().set_string("name", "Old Steamer");
     InputRecording recording;
     std::vector<std::pair<std::int64_t, InputEvent>> applied;
     const auto watch = [&](World& world) {
@@ -160,6 +165,9 @@ TEST(InputRecorder, RecordsInputInTheFrameItAppliesAndTheReplayAppliesItThere) {
         world.step();
         recording = read_recording(write_recording(recorder.finish()), "run.rec");
     }
+    const std::vector<Store::Entry> saved = {{"cur_coin", 1500},
+                                             {"name", std::string("Old Steamer")}};
+    EXPECT_EQ(recording.store, saved);
     ASSERT_EQ(recording.events.size(), 5u);
     EXPECT_EQ(recording.end_frame, 4);
     const std::pair<std::int64_t, InputEvent::Kind> expected[] = {
@@ -177,7 +185,9 @@ TEST(InputRecorder, RecordsInputInTheFrameItAppliesAndTheReplayAppliesItThere) {
     EXPECT_EQ(recording.events[4].policy.rewarded, AdFill::NoFill);
 
     Platform::current().reset();
+    Store::current().delete_all();
     prepare_replay(recording);
+    EXPECT_EQ(Store::current().entries(), saved);
     const std::unique_ptr<World> world = make_replay_world(recording);
     watch(*world);
     InputPlayer(*world, recording).run();

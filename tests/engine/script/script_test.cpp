@@ -277,6 +277,75 @@ TEST_F(ScriptTest, ABadArgumentAnywhereStopsTheScriptBeforeItsFirstLine) {
     EXPECT_EQ(Device::current().time_zone_hours, -12.0f);
 }
 
+TEST_F(ScriptTest, SetFieldWritesAuthoredFieldsAsSceneFilesAreRead) {
+    const int status = run(R"(
+load probe
+set field SceneProbe.count 7
+set field [Box/Lid].SceneProbe.label "lid text"
+set field SceneProbe.other Box
+set field SceneProbe.partner.count 9
+set field SceneProbe.tint [0, 1, 0, 1]
+set field SceneProbe.enabled false
+set field world.time_scale 0.5
+set field world.target_frame_rate 30
+expect field SceneProbe.count == 7
+expect field [Box/Lid].SceneProbe.count == 9
+expect field world.time_scale == 0.5
+expect field world.target_frame_rate == 30
+expect field device.last_vibration_ms == 0
+)");
+    ASSERT_EQ(status, 0) << report.str();
+    const SceneProbe& box = *world.find_object("Box")->get_component<SceneProbe>();
+    const SceneProbe& lid = *world.find_object("Box/Lid")->get_component<SceneProbe>();
+    EXPECT_EQ(box.count, 7);
+    EXPECT_EQ(lid.label, "lid text");
+    EXPECT_EQ(box.other.get(), &box.object());
+    EXPECT_EQ(box.tint, Color(0, 1, 0, 1));
+    EXPECT_FALSE(box.enabled());
+    EXPECT_EQ(world.time().time_scale(), 0.5f);
+    EXPECT_EQ(world.time().target_frame_rate(), 30);
+
+    Device::current().vibrate(45);
+    EXPECT_EQ(run("expect field device.last_vibration_ms == 45\n"), 0) << report.str();
+    // Nothing to set it on is a failed expectation, as for expect.
+    EXPECT_EQ(run("load probe\nset field [Nowhere].SceneProbe.count 1\n"), 1);
+    EXPECT_NE(report.str().find("actual:   no object Nowhere"), std::string::npos) << report.str();
+}
+
+// What can be known of a set before the scene exists is checked before the first line runs;
+// through a reference, when the line runs.
+TEST_F(ScriptTest, SetFieldRefusesRunTimeStateUnknownFieldsAndValuesTheFieldDoesNotTake) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"set field SceneProbe.fired 3", "SceneProbe.fired is run-time state and cannot be set"},
+        {"set field SceneProbe.count many", "SceneProbe.count takes a whole number, not \"many\""},
+        {"set field [Box].SceneProbe.tint [1, 2]", "SceneProbe.tint takes"},
+        {"set field SceneProbe.enabled 3", "SceneProbe.enabled takes"},
+        {"set field SceneProbe.nothing 1", "SceneProbe has no field nothing"},
+        {"set field SceneProbe.nothing.count 1", "SceneProbe has no field nothing"},
+        {"set field NoType.count 1", "no component type NoType"},
+        {"set field SceneProbe 1", "set field needs the path of a field"},
+        {"set field [Box].transform.position [0, 0, 0]", "set field sets fields of components"},
+        {"set field world.time_scale 1000", "world.time_scale takes a time scale from 0 to 100"},
+        {"set field world.target_frame_rate 0", "world.target_frame_rate takes frames per second"},
+        {"set field world.clock 1", "world has no clock"},
+        {"set field device.last_vibration_ms 5", "device.last_vibration_ms cannot be set"},
+    };
+    for (const auto& [line, reason] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run("store set cur_coin 5\nframes 3\n" + line + "\n"), 2);
+        EXPECT_NE(report.str().find("t.script:3: " + reason), std::string::npos) << report.str();
+        EXPECT_FALSE(Store::current().has_key("cur_coin")) << "the first line did not run";
+    }
+    EXPECT_EQ(run("load probe\nset field SceneProbe.partner.fired 1\n"), 2);
+    EXPECT_NE(report.str().find("t.script:2: SceneProbe.fired is run-time state"),
+              std::string::npos)
+        << report.str();
+    EXPECT_EQ(run("load probe\nset field SceneProbe.partner.other Box/Nowhere\n"), 2);
+    EXPECT_NE(report.str().find("SceneProbe.other takes the path of an object of the loaded"),
+              std::string::npos)
+        << report.str();
+}
+
 // Bytes that are not UTF-8 are compared and shown like any other; an exception of any kind
 // from a command ends the script with its file and line, exit 2.
 TEST_F(ScriptTest, NonUtf8BytesAndAnyExceptionOfACommandEndTheScriptCleanly) {

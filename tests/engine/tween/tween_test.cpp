@@ -329,4 +329,21 @@ TEST_F(TweenTest, CallbacksMayMakeAndKillTweensWhileTheyRun) {
     EXPECT_EQ(world.subsystem<Timeline>()->tweens().active_count(), 0u);
 }
 
+TEST_F(TweenTest, AHandleOutlivesItsTweenWhenTheStorageHoldsTheNextOne) {
+    // An ended tween's storage holds the next tween made: the old handle must not reach it.
+    Tween first = tween_local_position(t, Vec3(1, 0, 0), 0.02f);
+    frames(2);
+    ASSERT_FALSE(first.is_active());
+    int completed = 0;
+    Tween second = tween_local_scale(t, Vec3(2), 0.1f).on_complete([&] { ++completed; });
+    first.kill();
+    first.set_time_scale(0.0f).pause();
+    EXPECT_TRUE(second.is_active());
+    EXPECT_FALSE(second.is_paused());
+    frames(6);
+    EXPECT_EQ(t.local_scale(), Vec3(2));
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(first.is_active());
+}
+
 }  // namespace

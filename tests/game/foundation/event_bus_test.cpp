@@ -27,7 +27,6 @@ class Recorder : public EventBehaviour {
     virtual void Shared() { note("Recorder.Shared"); }
 
     ENGINE_DESCRIBED(Recorder)
-    GAME_CLASS_DESCRIBED(Recorder)
 
   protected:
     void Guarded() { note("Guarded"); }
@@ -36,21 +35,22 @@ class Recorder : public EventBehaviour {
   private:
     void Hidden() { note("Hidden"); }
 };
-ENGINE_REGISTER_COMPONENT(Recorder, EventBehaviour) {}
-GAME_REGISTER_CLASS(Recorder, EventBehaviour) {
-    info.method("EndA", &Recorder::EndA).event(EventKey::Endgame);
-    info.method("EndB", &Recorder::EndB).event(EventKey::Endgame);
-    info.method("Both", &Recorder::Both)
-        .event(EventKey::CheckpointEndgame)
-        .event(EventKey::AssignPlayer);
-    info.method("Level", &Recorder::Level).event(EventKey::LoadLevel);
-    info.method("Shared", &Recorder::Shared).event(EventKey::LoadScene);
-    info.method("Guarded", &Recorder::Guarded)
+EventAttribute on(EventKey key) { return EventAttribute(key); }
+
+ENGINE_REGISTER_COMPONENT(Recorder, EventBehaviour) {
+    type.method("EndA", &Recorder::EndA).attribute(on(EventKey::Endgame));
+    type.method("EndB", &Recorder::EndB).attribute(on(EventKey::Endgame));
+    type.method("Both", &Recorder::Both)
+        .attribute(on(EventKey::CheckpointEndgame))
+        .attribute(on(EventKey::AssignPlayer));
+    type.method("Level", &Recorder::Level).attribute(on(EventKey::LoadLevel));
+    type.method("Shared", &Recorder::Shared).attribute(on(EventKey::LoadScene));
+    type.method("Guarded", &Recorder::Guarded)
         .visibility(Visibility::Protected)
-        .event(EventKey::AssignPlayer);
-    info.method("Hidden", &Recorder::Hidden)
+        .attribute(on(EventKey::AssignPlayer));
+    type.method("Hidden", &Recorder::Hidden)
         .visibility(Visibility::Private)
-        .event(EventKey::AssignPlayer);
+        .attribute(on(EventKey::AssignPlayer));
 }
 
 // Sees its base's public and protected marked methods, not its private ones; its override
@@ -59,15 +59,15 @@ class Derived : public Recorder {
   public:
     void Shared() override { note("Derived.Shared"); }
     ENGINE_DESCRIBED(Derived)
-    GAME_CLASS_DESCRIBED(Derived)
 
   private:
     void Own() { note("Own"); }
 };
-ENGINE_REGISTER_COMPONENT(Derived, Recorder) {}
-GAME_REGISTER_CLASS(Derived, Recorder) {
-    info.method("Shared", &Derived::Shared).overrides().event(EventKey::Endgame);
-    info.method("Own", &Derived::Own).visibility(Visibility::Private).event(EventKey::AssignPlayer);
+ENGINE_REGISTER_COMPONENT(Derived, Recorder) {
+    type.method("Shared", &Derived::Shared).overrides().attribute(on(EventKey::Endgame));
+    type.method("Own", &Derived::Own)
+        .visibility(Visibility::Private)
+        .attribute(on(EventKey::AssignPlayer));
 }
 
 // A plain listener, registered as it is made.
@@ -75,10 +75,10 @@ class Tally : public Singleton<Tally> {
   public:
     int loads = 0;
     void Count() { ++loads; }
-    GAME_CLASS_DESCRIBED(Tally)
+    ENGINE_DESCRIBED(Tally)
 };
-GAME_REGISTER_CLASS(Tally, Singleton<Tally>) {
-    info.method("Count", &Tally::Count).event(EventKey::LoadScene);
+ENGINE_REGISTER_CLASS(Tally, Singleton<Tally>) {
+    type.method("Count", &Tally::Count).attribute(on(EventKey::LoadScene));
 }
 
 class EventBusTest : public FoundationTest {
@@ -146,8 +146,7 @@ TEST_F(EventBusTest, ABaseClassesPrivateMethodsAreNotSeenAndOverridesKeepTheirMa
 TEST_F(EventBusTest, APushOfAKeyNobodyListensToDoesNothing) {
     EventManager fresh;
     Recorder& r = make<Recorder>("R");
-    fresh.Listen(EventKey::Endgame, r,
-                 ClassRegistry::instance().event_listeners(typeid(Recorder), r).front().method);
+    fresh.Listen(EventKey::Endgame, r, EventListenersOf(typeid(Recorder), r).front().method);
     fresh.Push(EventKey::LoadLevel, {});
     EXPECT_EQ(fresh.dic.count(EventKey::LoadLevel), 0u);
     fresh.Remove(EventKey::LoadScene, r, {});
@@ -158,8 +157,7 @@ TEST_F(EventBusTest, APushOfAKeyNobodyListensToDoesNothing) {
 TEST_F(EventBusTest, ADestroyedOwnerIsNeverCalled) {
     Recorder& r = make<Recorder>("R");
     EventManager fresh;
-    fresh.Listen(EventKey::Endgame, r,
-                 ClassRegistry::instance().event_listeners(typeid(Recorder), r).front().method);
+    fresh.Listen(EventKey::Endgame, r, EventListenersOf(typeid(Recorder), r).front().method);
     world.destroy(r.object());
     world.step();
     fresh.Push(EventKey::Endgame, {});
@@ -177,7 +175,7 @@ TEST_F(EventBusTest, APlainObjectListensFromItsConstruction) {
 TEST_F(EventBusTest, ListenAddsAndRemoveTakesOneOccurrence) {
     Recorder& r = make<Recorder>("R");
     EventMethod end_a, level;
-    for (const auto& l : ClassRegistry::instance().event_listeners(typeid(Recorder), r)) {
+    for (const auto& l : EventListenersOf(typeid(Recorder), r)) {
         if (l.method.info->name == "EndA") end_a = l.method;
         if (l.method.info->name == "Level") level = l.method;
     }
@@ -193,19 +191,19 @@ TEST_F(EventBusTest, ListenAddsAndRemoveTakesOneOccurrence) {
 class EndData : public EventData {
   public:
     EndData() : EventData(typeid(EndData)) {}
-    GAME_CLASS_DESCRIBED(EndData)
+    ENGINE_DESCRIBED(EndData)
 
   protected:
     explicit EndData(std::type_index own_class) : EventData(own_class) {}
 };
-GAME_REGISTER_CLASS(EndData, EventData) { info.attribute(EventAttribute(EventKey::Endgame)); }
+ENGINE_REGISTER_CLASS(EndData, EventData) { type.attribute(on(EventKey::Endgame)); }
 
 class UnmarkedData : public EndData {
   public:
     UnmarkedData() : EndData(typeid(UnmarkedData)) {}
-    GAME_CLASS_DESCRIBED(UnmarkedData)
+    ENGINE_DESCRIBED(UnmarkedData)
 };
-GAME_REGISTER_CLASS(UnmarkedData, EndData) {}
+ENGINE_REGISTER_CLASS(UnmarkedData, EndData) {}
 
 TEST_F(EventBusTest, EventDataTakesTheMarkerOfItsOwnClassOnly) {
     EXPECT_EQ(EndData().message, EventKey::Endgame);
@@ -216,12 +214,14 @@ TEST_F(EventBusTest, EventDataTakesTheMarkerOfItsOwnClassOnly) {
         logged(LogLevel::Error, "EventData: the class UnmarkedData carries no EventAttribute"));
 }
 
-TEST(ClassRegistryTest, ClassMarkersAreFoundThroughRegisteredBases) {
-    const ClassRegistry& registry = ClassRegistry::instance();
-    EXPECT_NE(registry.find_attribute<EventAttribute>(typeid(UnmarkedData), true), nullptr);
-    EXPECT_EQ(registry.find_attribute<EventAttribute>(typeid(UnmarkedData), false), nullptr);
-    EXPECT_EQ(registry.find_attribute<ContDestroyOnloadAttribute>(typeid(UnmarkedData), true),
-              nullptr);
+TEST(ClassAttributesTest, ClassMarkersAreFoundThroughRegisteredBases) {
+    const TypeInfo& unmarked = *Registry::instance().find(typeid(UnmarkedData));
+    EXPECT_EQ(unmarked.name(), "UnmarkedData");
+    EXPECT_EQ(unmarked.base(), Registry::instance().find(typeid(EndData)));
+    EXPECT_FALSE(unmarked.is_component() || unmarked.is_record());
+    EXPECT_NE(unmarked.attribute<EventAttribute>(true), nullptr);
+    EXPECT_EQ(unmarked.attribute<EventAttribute>(false), nullptr);
+    EXPECT_EQ(unmarked.attribute<ContDestroyOnloadAttribute>(true), nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/base_popup.h"
-#include "game/foundation/class_info.h"
+#include "game/foundation/event_attributes.h"
 #include "game/foundation/popup.h"
 #include "game/foundation/sound_control.h"
 #include "game/foundation/ui_manager.h"
@@ -38,23 +38,19 @@ ENGINE_REGISTER_COMPONENT(ToastPopup, EventBehaviour) {
 // Placed under the persistent UI root.
 class KeptPopup : public BasePopup<KeptPopup> {
     ENGINE_DESCRIBED(KeptPopup)
-    GAME_CLASS_DESCRIBED(KeptPopup)
 };
-ENGINE_REGISTER_COMPONENT(KeptPopup, EventBehaviour) { BasePopup<KeptPopup>::DescribeFields(type); }
-GAME_REGISTER_CLASS(KeptPopup, BasePopup<KeptPopup>) {
-    info.attribute(ContDestroyOnloadAttribute(true));
+ENGINE_REGISTER_COMPONENT(KeptPopup, EventBehaviour) {
+    BasePopup<KeptPopup>::DescribeFields(type);
+    type.attribute(ContDestroyOnloadAttribute(true));
 }
 
 // Marked, but with the flag off: an ordinary popup.
 class LoosePopup : public BasePopup<LoosePopup> {
     ENGINE_DESCRIBED(LoosePopup)
-    GAME_CLASS_DESCRIBED(LoosePopup)
 };
 ENGINE_REGISTER_COMPONENT(LoosePopup, EventBehaviour) {
     BasePopup<LoosePopup>::DescribeFields(type);
-}
-GAME_REGISTER_CLASS(LoosePopup, BasePopup<LoosePopup>) {
-    info.attribute(ContDestroyOnloadAttribute(false));
+    type.attribute(ContDestroyOnloadAttribute(false));
 }
 
 // Its template is missing, or has no such component on its root.
