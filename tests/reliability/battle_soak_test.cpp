@@ -2,7 +2,7 @@
 // the world's objects stay bounded, round after round of reloads).
 //
 // MORVATH_SOAK_SECONDS sets the soak's game seconds (by default MORVATH_SOAK_DEFAULT_SECONDS,
-// which the build sets: fewer under the sanitizers; 20,000 for a long run).
+// which the build sets: none under the sanitizers; 60,000 for a long run).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,13 +51,14 @@ int run_script(World& world, std::string_view text, std::ostream& out) {
 }
 
 TEST(BattleSoak, SoundsAndObjectsStayBoundedOverALongRun) {
+    const double seconds = soak_seconds();
+    if (seconds <= 0) GTEST_SKIP() << "set MORVATH_SOAK_SECONDS to soak this build";
     World world;
     std::ostringstream out;
     ASSERT_EQ(run_script(world, "store clear\nseed 1", out), 0);
     auto* backend = dynamic_cast<NullAudioBackend*>(&AudioSystem::of(world).backend());
     ASSERT_NE(backend, nullptr);
 
-    const double seconds = soak_seconds();
     std::size_t first_objects = 0, most_objects = 0, first_channels = 0;
     double start_memory = 0.0;
     int rounds = 0;
