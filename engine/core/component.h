@@ -42,8 +42,10 @@ class Component : public Trackable {
     virtual void on_create() {}
     virtual void on_enable() {}
     virtual void on_start() {}
-    virtual void on_fixed_update() {}
-    virtual void on_update() {}
+    // Run each fixed step and each frame. Left as they are, the world stops calling them after
+    // the first time (an override must not call these).
+    virtual void on_fixed_update() { fixed_update_unused_ = true; }
+    virtual void on_update() { update_unused_ = true; }
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider& /*other*/) {}
@@ -77,6 +79,8 @@ class Component : public Trackable {
     bool started_ = false;
     bool running_ = false;  // enabled and active: on_enable was the last call
     bool destroy_pending_ = false;
+    bool fixed_update_unused_ = false;
+    bool update_unused_ = false;
 };
 
 }  // namespace engine

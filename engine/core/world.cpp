@@ -324,7 +324,7 @@ void World::run_fixed_updates() {
     const std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->running_) c->on_fixed_update();
+        if (c && c->started_ && c->running_ && !c->fixed_update_unused_) c->on_fixed_update();
     }
 }
 
@@ -332,7 +332,7 @@ void World::run_updates() {
     const std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->running_) c->on_update();
+        if (c && c->started_ && c->running_ && !c->update_unused_) c->on_update();
     }
 }
 
