@@ -300,7 +300,7 @@ expect field device.last_vibration_ms == 0
     EXPECT_EQ(box.count, 7);
     EXPECT_EQ(lid.label, "lid text");
     EXPECT_EQ(box.other.get(), &box.object());
-    EXPECT_EQ(box.tint, Color(0, 1, 0, 1));
+    EXPECT_EQ(box.tint, (Color{0, 1, 0, 1}));
     EXPECT_FALSE(box.enabled());
     EXPECT_EQ(world.time().time_scale(), 0.5f);
     EXPECT_EQ(world.time().target_frame_rate(), 30);
