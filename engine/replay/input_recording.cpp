@@ -473,37 +473,16 @@ InputRecorder& InputRecorder::start(World& world) {
 
 InputRecorder::InputRecorder(World& world) : world_(world) {
     Input::of(world).set_observer([this](std::int64_t frame, const InputEvent& event) {
-        take_start();
-        RecordedEvent e;
-        e.frame = frame;
-        e.input = event;
-        add(std::move(e));
+        add(frame, Kind::Input).input = event;
     });
     SceneManager::of(world).set_load_observer([this](const std::string& scene, bool at_once) {
-        take_start();
-        RecordedEvent e;
-        e.frame = next_frame();
-        e.kind = at_once ? Kind::LoadNow : Kind::Load;
-        e.scene = scene;
-        add(std::move(e));
+        add(next_frame(), at_once ? Kind::LoadNow : Kind::Load).scene = scene;
     });
     Platform& platform = Platform::current();
     platform.ad_action_observer = [this](AdAction action) {
-        take_start();
-        RecordedEvent e;
-        e.frame = next_frame();
-        e.kind = Kind::Ad;
-        e.ad = action;
-        add(std::move(e));
+        add(next_frame(), Kind::Ad).ad = action;
     };
-    platform.app_observer = [this](AppEvent event) {
-        take_start();
-        RecordedEvent e;
-        e.frame = next_frame();
-        e.kind = Kind::App;
-        e.app = event;
-        add(std::move(e));
-    };
+    platform.app_observer = [this](AppEvent event) { add(next_frame(), Kind::App).app = event; };
 }
 
 InputRecorder::~InputRecorder() {
@@ -541,18 +520,20 @@ void InputRecorder::take_start() {
     r.store = Store::current().entries();
 }
 
-void InputRecorder::add(RecordedEvent event) { recording_.events.push_back(std::move(event)); }
+RecordedEvent& InputRecorder::add(std::int64_t frame, Kind kind) {
+    take_start();
+    RecordedEvent& event = recording_.events.emplace_back();
+    event.frame = frame;
+    event.kind = kind;
+    return event;
+}
 
 void InputRecorder::run(World&) {
     take_start();
     const AdPolicy now = AdPolicy::of(Platform::current());
     if (now == policy_) return;
     policy_ = now;
-    RecordedEvent e;
-    e.frame = world_.time().frame_count();
-    e.kind = Kind::Policy;
-    e.policy = now;
-    add(std::move(e));
+    add(world_.time().frame_count(), Kind::Policy).policy = now;
 }
 
 InputRecording InputRecorder::finish() {

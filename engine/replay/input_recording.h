@@ -124,7 +124,8 @@ class InputRecorder final : public Subsystem {
   private:
     // The start of the recording, taken before the first load or frame.
     void take_start();
-    void add(RecordedEvent event);
+    // A new event of `kind` in `frame` (the start taken first), for the caller to fill in.
+    RecordedEvent& add(std::int64_t frame, RecordedEvent::Kind kind);
     std::int64_t next_frame() const;
 
     World& world_;
