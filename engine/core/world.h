@@ -194,6 +194,8 @@ class World {
     void handle_component_enabled_change(Component& component);
 
   private:
+    friend class Component;
+
     struct SubsystemEntry {
         std::type_index type;
         std::unique_ptr<Subsystem> system;
@@ -219,6 +221,10 @@ class World {
     void run_updates();
     void flush_destroys();
     void propagate_activation(SceneObject& object, bool active);
+    // Takes the component off a dispatch list (its slot stays empty until the frame ends).
+    void stop_dispatch(std::vector<Component*>& list, std::uint32_t& slot);
+    // Closes the gaps of a dispatch list and gives the components their new slots.
+    static void compact_dispatch(std::vector<Component*>& list, std::uint32_t Component::*slot);
     void create_component(Component& component);
     void start_running(Component& component);
     void stop_running(Component& component);
@@ -240,6 +246,12 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> objects_;
     // Created components in creation order; destroyed slots are nulled until the frame ends.
     std::vector<Component*> live_;
+    // The dispatch lists: created components whose on_fixed_update / on_update the world
+    // calls (while started and running), in creation order. A component whose call is left as
+    // Component has it takes itself off the first time; destroyed ones leave an empty slot.
+    std::vector<Component*> fixed_updates_;
+    std::vector<Component*> updates_;
+    bool dispatch_has_gaps_ = false;
     std::vector<Ref<Component>> pending_start_;
     std::vector<Ref<Component>> starting_;      // those run_pending_starts() is starting
     std::vector<Transform*> activation_stack_;  // children propagate_activation() walks
