@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 
@@ -29,11 +30,22 @@ World::~World() {
         if (object.is_alive() && !object.transform_.parent_) destroy_now(object);
     }
     objects_.clear();
+    // In the order they were added; one that a later one's destructor asks for reads as gone.
+    for (std::unique_ptr<Subsystem>& system : subsystems_) {
+        std::replace(by_slot_.begin(), by_slot_.end(), system.get(),
+                     static_cast<Subsystem*>(nullptr));
+        system.reset();
+    }
     subsystems_.clear();
     if (g_current == this) g_current = nullptr;
 }
 
 World* World::current() { return g_current; }
+
+std::size_t new_subsystem_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 const char* phase_name(Phase phase) {
     switch (phase) {
@@ -174,7 +186,7 @@ void World::start_running(Component& component) {
 void World::stop_running(Component& component) {
     component.running_ = false;
     for (std::size_t s = 0; s < subsystems_.size(); ++s)
-        subsystems_[s].system->component_stopped(component);
+        subsystems_[s]->component_stopped(component);
     component.on_disable();
 }
 
@@ -270,7 +282,7 @@ void World::destroy_component_now(Component& component) {
     if (component.created_) {
         component.on_destroy();
         for (std::size_t s = 0; s < subsystems_.size(); ++s)
-            subsystems_[s].system->component_destroyed(component);
+            subsystems_[s]->component_destroyed(component);
         if (component.live_index_ < live_.size() && live_[component.live_index_] == &component)
             live_[component.live_index_] = nullptr;
         stop_dispatch(fixed_updates_, component.fixed_update_slot_);

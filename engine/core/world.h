@@ -34,7 +34,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -60,6 +59,14 @@ enum class Phase : std::uint8_t {
 };
 inline constexpr std::size_t kPhaseCount = static_cast<std::size_t>(Phase::Render) + 1;
 const char* phase_name(Phase phase);
+
+// A number for each subsystem type, 0, 1, 2 ... in the order the types are first asked for.
+std::size_t new_subsystem_slot();
+template <class T>
+std::size_t subsystem_slot() {
+    static const std::size_t slot = new_subsystem_slot();
+    return slot;
+}
 
 // An engine service hooked into the frame loop: run() once in its phase each frame (once per
 // fixed step in FixedStep). A service with nothing to do each frame says Phase::Update and
@@ -172,7 +179,10 @@ class World {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
         by_phase_[static_cast<std::size_t>(ref.phase())].push_back(&ref);
-        subsystems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        subsystems_.push_back(std::move(s));
+        const std::size_t slot = subsystem_slot<T>();
+        if (by_slot_.size() <= slot) by_slot_.resize(slot + 1, nullptr);
+        if (!by_slot_[slot]) by_slot_[slot] = &ref;
         return ref;
     }
     // The subsystem of type T, added (default-constructed) on first use.
@@ -181,11 +191,12 @@ class World {
         if (T* s = subsystem<T>()) return *s;
         return add_subsystem<T>();
     }
+    // The first subsystem of exactly type T that was added, or nullptr. An index, no search:
+    // subsystems are looked up on per-frame paths.
     template <class T>
     T* subsystem() const {
-        for (const auto& s : subsystems_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
-        return nullptr;
+        const std::size_t slot = subsystem_slot<T>();
+        return slot < by_slot_.size() ? static_cast<T*>(by_slot_[slot]) : nullptr;
     }
 
     // Called by SceneObject and Transform when an object's activation may have changed.
@@ -195,11 +206,6 @@ class World {
 
   private:
     friend class Component;
-
-    struct SubsystemEntry {
-        std::type_index type;
-        std::unique_ptr<Subsystem> system;
-    };
 
     // Holds the lock for a scope.
     class Lock {
@@ -260,7 +266,9 @@ class World {
     bool has_destroyed_ = false;
     int lock_depth_ = 0;
     std::optional<Phase> phase_;
-    std::vector<SubsystemEntry> subsystems_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    // By subsystem_slot<T>(): the first subsystem of each type added.
+    std::vector<Subsystem*> by_slot_;
     // The subsystems of each phase, in the order they were added (owned by subsystems_).
     std::array<std::vector<Subsystem*>, kPhaseCount> by_phase_;
     PhaseTimer phase_timer_;

@@ -275,3 +275,38 @@ TEST_F(LifecycleTest, ChangesMadeDuringTheUpdatesTakeEffectAtOnceInCreationOrder
               (Calls{"before.update", "later.update", "switch.update", "on.update", "last.update"}))
         << "the same order once the destroyed one's slot is closed";
 }
+
+namespace {
+
+struct FirstSystem : Subsystem {
+    Phase phase() const override { return Phase::Update; }
+};
+struct DerivedSystem : FirstSystem {};
+// On its destruction, asks for a subsystem added before it.
+struct AsksOnTeardown : Subsystem {
+    explicit AsksOnTeardown(World& world, bool& saw_first) : world(world), saw_first(saw_first) {}
+    ~AsksOnTeardown() override { saw_first = world.subsystem<FirstSystem>() != nullptr; }
+    Phase phase() const override { return Phase::Late; }
+    World& world;
+    bool& saw_first;
+};
+
+}  // namespace
+
+TEST(WorldTest, SubsystemsAreFoundByTheirExactTypeAndReadAsGoneOnceDestroyed) {
+    bool saw_first = true;
+    {
+        World world;
+        EXPECT_EQ(world.subsystem<FirstSystem>(), nullptr);
+        auto& derived = world.add_subsystem<DerivedSystem>();
+        EXPECT_EQ(world.subsystem<FirstSystem>(), nullptr) << "exact types only";
+        auto& first = world.add_subsystem<FirstSystem>();
+        world.add_subsystem<FirstSystem>();
+        EXPECT_EQ(world.subsystem<FirstSystem>(), &first) << "the first one added";
+        EXPECT_EQ(&world.ensure_subsystem<DerivedSystem>(), &derived);
+        world.add_subsystem<AsksOnTeardown>(world, saw_first);
+        World other;
+        EXPECT_EQ(other.subsystem<FirstSystem>(), nullptr) << "each world its own";
+    }
+    EXPECT_FALSE(saw_first);
+}
