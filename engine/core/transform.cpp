@@ -55,6 +55,9 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     const Vec3 world_position = position();
     const Quat world_rotation = rotation();
     const Vec3 world_scale = lossy_scale();
+    if (object_.observed() || (parent_ && parent_->object().observed()) ||
+        (parent && parent->object().observed()))
+        object_.world().note_observed_change();
     detach_from_parent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -63,7 +66,8 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         set_rotation(world_rotation);
         const Vec3 parent_scale = parent_ ? parent_->lossy_scale() : Vec3(1.0f);
         for (int i = 0; i < 3; ++i)
-            local_scale_[i] = parent_scale[i] != 0.0f ? world_scale[i] / parent_scale[i] : world_scale[i];
+            local_scale_[i] =
+                parent_scale[i] != 0.0f ? world_scale[i] / parent_scale[i] : world_scale[i];
     }
     object_.world().handle_activation_change(object_, was_active);
 }
@@ -110,6 +114,7 @@ std::size_t Transform::sibling_index() const {
 
 void Transform::set_sibling_index(std::size_t index) {
     if (!parent_) return;
+    if (object_.observed()) object_.world().note_observed_change();
     auto& s = parent_->children_;
     s.erase(std::find(s.begin(), s.end(), this));
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
