@@ -82,8 +82,8 @@ bool UiSystem::is_touch_over_interface(int touch_id) {
     return touch && is_over_interface(touch->position);
 }
 
-PointerHandler* UiSystem::handler_at(Vec2 screen_point) {
-    Graphic* g = hit(draw_list(), screen_point);
+PointerHandler* UiSystem::handler_at(const std::vector<UiDrawItem>& items, Vec2 screen_point) {
+    Graphic* g = hit(items, screen_point);
     for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
         for (const auto& component : t->object().components())
             if (component->has_kind_bit(PointerHandler::kind_bit()) &&
@@ -108,36 +108,46 @@ PointerHandler* reachable(const Ref<PointerHandler>& ref) {
 }
 }  // namespace
 
+void UiSystem::notify(const Ref<PointerHandler>& handler,
+                      void (PointerHandler::*notification)(const PointerEvent&),
+                      const PointerEvent& event) {
+    PointerHandler* h = reachable(handler);
+    if (!h) return;
+    routing_list_checked_ = false;  // the handler may change the interface
+    (h->*notification)(event);
+}
+
 void UiSystem::route(const PointerSample& sample) {
     PointerState& state = state_for(sample.id);
     state.seen = true;
-    const Ref<PointerHandler> over = handler_at(sample.position);
+    // The list was checked for this routing, and no handler has been called since.
+    if (!routing_list_checked_) draw_list();
+    routing_list_checked_ = true;
+    const Ref<PointerHandler> over = handler_at(items_, sample.position);
     PointerEvent event{sample.id, sample.position, state.press_position};
 
     if (state.hovered != over) {
-        if (PointerHandler* h = reachable(state.hovered)) h->on_pointer_leave(event);
+        notify(state.hovered, &PointerHandler::on_pointer_leave, event);
         state.hovered = over;
-        if (PointerHandler* h = reachable(over)) h->on_pointer_enter(event);
+        notify(over, &PointerHandler::on_pointer_enter, event);
     }
     if (sample.pressed_now) {
         state.pressed = over;
         state.press_position = event.press_position = sample.position;
-        if (PointerHandler* h = reachable(over)) h->on_pointer_down(event);
+        notify(over, &PointerHandler::on_pointer_down, event);
     } else if (sample.position != state.last_position) {
-        if (PointerHandler* h = reachable(state.pressed)) h->on_pointer_drag(event);
+        notify(state.pressed, &PointerHandler::on_pointer_drag, event);
     }
     if (sample.released_now) {
         const Ref<PointerHandler> pressed = state.pressed;
         state.pressed = nullptr;
-        if (PointerHandler* h = reachable(pressed)) {
-            h->on_pointer_up(event);
-            if (!sample.cancelled && pressed == over && reachable(pressed))
-                h->on_pointer_click(event);
-        }
+        notify(pressed, &PointerHandler::on_pointer_up, event);
+        if (!sample.cancelled && pressed == over)
+            notify(pressed, &PointerHandler::on_pointer_click, event);
     }
     state.last_position = sample.position;
     if (sample.lifted) {
-        if (PointerHandler* h = reachable(state.hovered)) h->on_pointer_leave(event);
+        notify(state.hovered, &PointerHandler::on_pointer_leave, event);
         state.hovered = nullptr;
         state.seen = false;  // forgotten below
     }
@@ -163,6 +173,7 @@ void UiSystem::run(World& world) {
         return;
     canvases_changed_ = false;
 
+    routing_list_checked_ = false;  // game code ran since the last routing
     for (PointerState& s : pointers_) s.seen = false;
     for (const Touch& touch : input->touches()) {
         const bool finished =

@@ -30,6 +30,7 @@ namespace engine {
 class Graphic;
 class Input;
 class PointerHandler;
+struct PointerEvent;
 
 class UiSystem final : public Subsystem {
   public:
@@ -79,7 +80,10 @@ class UiSystem final : public Subsystem {
 
     void route(const PointerSample& sample);
     PointerState& state_for(int id);
-    PointerHandler* handler_at(Vec2 screen_point);
+    static PointerHandler* handler_at(const std::vector<UiDrawItem>& items, Vec2 screen_point);
+    void notify(const Ref<PointerHandler>& handler,
+                void (PointerHandler::*notification)(const PointerEvent&),
+                const PointerEvent& event);
     static Graphic* hit(const std::vector<UiDrawItem>& items, Vec2 screen_point);
     bool draw_list_current() const;
     void build(std::vector<UiDrawItem>& out, UiLayoutInputs* inputs);
@@ -93,6 +97,8 @@ class UiSystem final : public Subsystem {
     UiLayoutInputs inputs_;
     std::uint64_t built_version_ = 0;
     bool items_stale_ = true;
+    // Within one routing: the list was checked, and no handler was called since.
+    bool routing_list_checked_ = false;
     std::vector<PointerState> pointers_;
     Vec2 last_mouse_{0.0f};
     bool canvases_changed_ = false;
