@@ -140,6 +140,9 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     const Vec3 world_position = position();
     const Quat world_rotation = rotation();
     const Vec3 world_scale = lossy_scale();
+    if (object_.observed() || (parent_ && parent_->object().observed()) ||
+        (parent && parent->object().observed()))
+        object_.world().note_observed_change();
     detach_from_parent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -198,6 +201,7 @@ std::size_t Transform::sibling_index() const {
 
 void Transform::set_sibling_index(std::size_t index) {
     if (!parent_) return;
+    if (object_.observed()) object_.world().note_observed_change();
     auto& s = parent_->children_;
     s.erase(std::find(s.begin(), s.end(), this));
     s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
