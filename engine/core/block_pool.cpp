@@ -58,7 +58,7 @@ void* allocate(std::size_t size) {
         const std::size_t piece_bytes = (index + 1) * kGranule;
         if (static_cast<std::size_t>(c.end - c.next) < piece_bytes) {
             // On a cache line: a piece of 64 bytes is then one line.
-            c.next = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t{64}));
+            c.next = static_cast<char*>(::operator new (kBlockBytes, std::align_val_t{64}));
             c.end = c.next + kBlockBytes;
         }
         void* piece = c.next;
