@@ -247,7 +247,10 @@ void World::destroy_tree(SceneObject& object) {
     for (auto& component : object.components_) {
         if (component->is_alive()) destroy_component_now(*component);
     }
-    for (Transform* child : children) child->parent_ = nullptr;
+    for (Transform* child : children) {
+        child->parent_ = nullptr;
+        child->local_changed();
+    }
     children.clear();
     object.transform_.destroyed();
     object.mark_destroyed();
