@@ -17,7 +17,9 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) world().handle_component_enabled_change(*this);
+    if (!object_) return;
+    if (object_->observed()) world().note_observed_change();
+    world().handle_component_enabled_change(*this);
 }
 
 Component::KindBit Component::new_kind_bit() {

@@ -78,11 +78,13 @@ SceneObject& World::create_object(std::string name, Transform* parent) {
 void World::destroy(SceneObject& object) {
     if (object.destroy_pending_) return;
     object.destroy_pending_ = true;
+    if (object.observed_) note_observed_change();
     pending_object_destroys_.emplace_back(&object);
 }
 
 void World::destroy(Component& component) {
     if (component.destroy_pending_) return;
+    if (component.object().observed_) note_observed_change();
     // It stops at once; memory and Refs go at the end of the frame.
     if (component.running_) stop_running(component);
     component.destroy_pending_ = true;
@@ -238,13 +240,17 @@ void World::destroy_now(SceneObject& object) {
 // without a copy, so that teardown allocates nothing; a child that a callback adds is
 // destroyed too.
 void World::destroy_tree(SceneObject& object) {
+    if (object.observed_) note_observed_change();
     std::vector<Transform*>& children = object.transform_.children_;
     for (std::size_t i = 0; i < children.size(); ++i)
         if (children[i]->object().is_alive()) destroy_tree(children[i]->object());
     for (auto& component : object.components_) {
         if (component->is_alive()) destroy_component_now(*component);
     }
-    for (Transform* child : children) child->parent_ = nullptr;
+    for (Transform* child : children) {
+        child->parent_ = nullptr;
+        child->local_changed();
+    }
     children.clear();
     object.transform_.destroyed();
     object.mark_destroyed();
@@ -252,6 +258,7 @@ void World::destroy_tree(SceneObject& object) {
 }
 
 void World::destroy_component_now(Component& component) {
+    if (component.object_ && component.object_->observed_) note_observed_change();
     if (component.running_) stop_running(component);
     if (component.created_) {
         component.on_destroy();

@@ -188,6 +188,11 @@ class World {
         return nullptr;
     }
 
+    // Moves on at each change of an observed object (see SceneObject::observe): an observer
+    // whose cache was built at this version may use it while the version stays.
+    std::uint64_t observed_version() const { return observed_version_; }
+    void note_observed_change() { ++observed_version_; }
+
     // Called by SceneObject and Transform when an object's activation may have changed.
     void handle_activation_change(SceneObject& object, bool was_active);
     void handle_component_added(Component& component);
@@ -247,6 +252,7 @@ class World {
     std::vector<Ref<Component>> pending_component_destroys_;
     bool has_destroyed_ = false;
     int lock_depth_ = 0;
+    std::uint64_t observed_version_ = 0;
     std::optional<Phase> phase_;
     std::vector<SubsystemEntry> subsystems_;
     // The subsystems of each phase, in the order they were added (owned by subsystems_).

@@ -238,10 +238,9 @@ void CanvasRenderer::add_text(const Text& text, const UiDrawItem& item) {
 void CanvasRenderer::draw(World& world, int width, int height) {
     UiSystem* ui = world.subsystem<UiSystem>();
     if (!ui) return;
-    ui->build_draw_list(items_);
     staging_.resize(0);
     pieces_.resize(0);
-    for (const UiDrawItem& item : items_) {
+    for (const UiDrawItem& item : ui->draw_list()) {
         const Graphic* graphic = item.graphic.get();
         if (!graphic || graphic->color.a <= 0.0f) continue;
         const auto* image = dynamic_cast<const Image*>(graphic);
