@@ -75,7 +75,7 @@ bool alive(const engine::SceneObject* object) { return object && object->active_
 // The barrel's elevation (degrees) at which a rocket launched from `from` falls on `target`:
 // it leaves along the barrel at `speed` units a second plus `up_share` of that across it,
 // upwards, minus the velocity of the train it leaves (`carrier`), and then falls. The lowest
-// such elevation (the flattest arc); the farthest-reaching one when the target is out of reach.
+// such elevation (the flattest arc); when none reaches the target, the one that comes nearest.
 float lob_elevation(const Vec3& from, const Vec3& target, float speed, float up_share,
                     const Vec3& carrier, float gravity) {
     const Vec3 across = flat(target - from);
@@ -618,6 +618,7 @@ void AutoplayBot::think_battle() {
     if (!train || !boss || !turret || !hud || train->dead || boss->dead || !alive(&hud->object())) {
         touch_end(1);
         touch_end(3);
+        turret_seen_ = false;
         return;
     }
     if (turret->cur_gun && turret->cur_gun->data) current().gun = turret->cur_gun->data->name;
