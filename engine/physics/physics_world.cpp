@@ -143,6 +143,7 @@ struct Touch {
 class TouchSet {
   public:
     void clear() { items_.clear(); }
+    void reserve(std::size_t pairs) { items_.reserve(pairs); }
     // Adds a pair, or keeps the deeper contact of the two for one already there. Call
     // finish() after the last add.
     void add(const Touch& touch) { items_.push_back(touch); }
@@ -226,6 +227,32 @@ struct Solver : btSequentialImpulseConstraintSolver {
     }
 };
 
+// The rest of Bullet's lists (the pair cache, the contact manifolds, the islands and what the
+// world hands its solver) only grow too, and cannot be reserved from outside. A step of a
+// crowd of bodies, two clusters of kClusterBodies in touch, grows them to room for a busy
+// scene. The crowd goes through a broadphase of its own that shares the world's pair cache,
+// and leaves nothing behind: the world's broadphase and the later steps never see it.
+void make_room(btDiscreteDynamicsWorld& world) {
+    constexpr int kClusters = 2;
+    constexpr int kClusterBodies = 16;  // 120 pairs touching in each
+    btBroadphaseInterface* const broadphase = world.getBroadphase();
+    btDbvtBroadphase crowd_broadphase(world.getPairCache());
+    world.setBroadphase(&crowd_broadphase);
+    btSphereShape sphere(0.5f);
+    std::vector<std::unique_ptr<btRigidBody>> crowd;
+    for (int i = 0; i < kClusters * kClusterBodies; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &sphere);
+        info.m_startWorldTransform.setOrigin(
+            btVector3(10.0f * static_cast<float>(i / kClusterBodies), 0.0f,
+                      0.01f * static_cast<float>(i % kClusterBodies)));
+        crowd.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(crowd.back().get());
+    }
+    world.stepSimulation(1.0f / 60.0f, 0);
+    for (const auto& body : crowd) world.removeRigidBody(body.get());
+    world.setBroadphase(broadphase);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -254,6 +281,16 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&body_filter);
+        make_room(world);
+        // Room for the pairs and events of a busy scene: growing them in play allocates.
+        constexpr std::size_t kPairs = 64;
+        for (TouchSet* pairs : {&touching, &contacts, &found_touching, &found_contacts})
+            pairs->reserve(kPairs);
+        trigger_events.reserve(kPairs);
+        contact_events.reserve(kPairs);
+        candidates.reserve(kPairs);
+        left_pairs.reserve(kPairs);
+        listeners.reserve(kPairs);
     }
     ~Impl() {
         for (auto& entry : entries) remove_from_world(*entry);
