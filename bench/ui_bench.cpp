@@ -1,4 +1,5 @@
-// UI: routing touches through a canvas, and a layout pass of it.
+// UI: routing touches through a canvas, a layout pass of it, and a frame of a battle HUD with
+// the fire button held.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -80,5 +81,68 @@ void BM_LayoutPass(benchmark::State& state) {
     state.counters["graphics"] = static_cast<double>(items.size());
 }
 BENCHMARK(BM_LayoutPass);
+
+// A battle HUD: 40 elements (bars with fills and labels, counters, buttons), the fire button
+// at the bottom right.
+SceneObject& build_hud(World& world) {
+    world.set_screen_size(1080, 2340);
+    SceneObject& canvas = world.create_object("CanvasTrain");
+    canvas.add_component<CanvasScaler>();
+    canvas.add_component<Canvas>();
+    for (int p = 0; p < 7; ++p) {
+        SceneObject& panel = world.create_object("panel" + std::to_string(p), &canvas.transform());
+        auto& rt = panel.add_component<RectTransform>();
+        rt.anchor_min = rt.anchor_max = {0.0f, 1.0f};
+        rt.pivot = {0.0f, 1.0f};
+        rt.anchored_position = {40.0f, -40.0f - 110.0f * p};
+        rt.size_delta = {420, 90};
+        panel.add_component<Image>().raycast_target = false;
+        for (int c = 0; c < 4; ++c) {
+            SceneObject& child = world.create_object("c" + std::to_string(c), &panel.transform());
+            auto& crt = child.add_component<RectTransform>();
+            crt.anchor_min = {0.25f * c, 0.0f};
+            crt.anchor_max = {0.25f * c + 0.2f, 1.0f};
+            crt.size_delta = {0, 0};
+            if (c == 1)
+                child.add_component<Text>().text = "0";
+            else
+                child.add_component<Image>().fill_method = FillMethod::Horizontal;
+        }
+    }
+    for (int b = 0; b < 4; ++b) {
+        SceneObject& button =
+            world.create_object("button" + std::to_string(b), &canvas.transform());
+        auto& rt = button.add_component<RectTransform>();
+        rt.anchor_min = rt.anchor_max = {1.0f, 0.0f};
+        rt.pivot = {1.0f, 0.0f};
+        rt.anchored_position = {-40.0f, 40.0f + 260.0f * b};
+        rt.size_delta = {220, 220};
+        button.add_component<Image>();
+        button.add_component<Button>();
+    }
+    return canvas;
+}
+
+void BM_HudFrameFireHeld(benchmark::State& state) {
+    World world;
+    build_hud(world);
+    Input& input = Input::of(world);
+    const Vec2 fire = frame_of(*world.find_object("CanvasTrain/button0"))->screen_rect().center();
+    input.queue_touch_begin(0, fire);
+    world.step();
+    Image& fill = *world.find_object("CanvasTrain/panel0/c0")->get_component<Image>();
+    Text& score = *world.find_object("CanvasTrain/panel1/c1")->get_component<Text>();
+    int frame = 0;
+    for (auto _ : state) {
+        // The finger stays on the fire button; the bars and counters change as in a battle;
+        // the game asks, as the turret does, whether the touch is over the interface.
+        fill.SetFillAmount(static_cast<float>(frame % 100) / 100.0f);
+        score.SetText(frame % 2 == 0 ? "120" : "125");
+        world.step();
+        benchmark::DoNotOptimize(is_touch_over_interface(world, 0));
+        ++frame;
+    }
+}
+BENCHMARK(BM_HudFrameFireHeld);
 
 }  // namespace

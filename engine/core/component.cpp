@@ -17,7 +17,17 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) world().handle_component_enabled_change(*this);
+    if (!object_) return;
+    if (object_->observed()) world().note_observed_change();
+    world().handle_component_enabled_change(*this);
+}
+
+void Component::on_fixed_update() {
+    if (object_) world().stop_dispatch(world().fixed_updates_, fixed_update_slot_);
+}
+
+void Component::on_update() {
+    if (object_) world().stop_dispatch(world().updates_, update_slot_);
 }
 
 Component::KindBit Component::new_kind_bit() {

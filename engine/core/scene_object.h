@@ -43,6 +43,14 @@ class SceneObject final : public Trackable {
     // A number no other object of this run of the process has, for maps keyed by object.
     int instance_id() const { return instance_id_; }
 
+    // Observed: something caches what it read from this object (the UI its draw list). From
+    // then on every change of its activation, its components (added, enabled, disabled,
+    // destroyed), its children or its parent, and its destruction, moves
+    // World::observed_version() on. Its transform's values and its components' fields are not
+    // covered: an observer compares those itself. Observing changes nothing else of the object.
+    void observe() const { observed_ = true; }
+    bool observed() const { return observed_; }
+
     // Adds a component. On an active object it is created (and enabled) at once.
     template <class T, class... Args>
     T& add_component(Args&&... args) {
@@ -62,6 +70,15 @@ class SceneObject final : public Trackable {
     T* get_component() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->is_destroy_pending()) return t;
+        return nullptr;
+    }
+    // get_component without a dynamic_cast, for per-frame paths: T is a class that takes a
+    // kind bit (T::kind_bit(), see Component) and marks it on everything derived from it.
+    template <class T>
+    T* get_component_of_kind() const {
+        for (const auto& c : components_)
+            if (c->has_kind_bit(T::kind_bit()) && !c->is_destroy_pending())
+                return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
@@ -122,6 +139,7 @@ class SceneObject final : public Trackable {
     bool active_self_ = true;
     bool persistent_ = false;
     bool destroy_pending_ = false;
+    mutable bool observed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

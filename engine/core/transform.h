@@ -1,5 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, and the hierarchy.
+//
+// The world values (position, rotation, lossy scale, the local-to-world matrix) are kept
+// once worked out: a change of local values (set_local_*, set_position, set_rotation,
+// look_at, set_parent) marks this transform and its subtree stale, and the next read works
+// out again only what is stale, parents first. A read of an unchanged transform is a load.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,20 +17,21 @@ namespace engine {
 class SceneObject;
 
 class Transform final : public Trackable {
-public:
-    explicit Transform(SceneObject& object) : object_(object) {}
+  public:
+    explicit Transform(SceneObject& object);
 
     SceneObject& object() const { return object_; }
 
-    // Local to the parent.
+    // Local to the parent. Setting the value a transform already has (bit for bit) changes
+    // nothing, its pose stamp included.
     const Vec3& local_position() const { return local_position_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
+    void set_local_position(const Vec3& p);
     const Quat& local_rotation() const { return local_rotation_; }
-    void set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); }
+    void set_local_rotation(const Quat& q);
     Vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-    void set_local_euler_angles(const Vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+    void set_local_euler_angles(const Vec3& degrees);
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_scale(const Vec3& s);
 
     // In world space.
     Vec3 position() const;
@@ -46,8 +53,17 @@ public:
     Mat4 local_to_world() const;
     Mat4 world_to_local() const { return glm::inverse(local_to_world()); }
     Vec3 transform_point(const Vec3& p) const { return Vec3(local_to_world() * Vec4(p, 1)); }
-    Vec3 inverse_transform_point(const Vec3& p) const { return Vec3(world_to_local() * Vec4(p, 1)); }
+    Vec3 inverse_transform_point(const Vec3& p) const {
+        return Vec3(world_to_local() * Vec4(p, 1));
+    }
     Vec3 transform_direction(const Vec3& d) const { return rotation() * d; }
+
+    // Pose stamp: a number that changes whenever this transform's world pose (position,
+    // rotation, scale) may have changed (its own local values, an ancestor's, or its parent)
+    // and stays the same while none of them change. Keep the stamp seen with the pose you last
+    // read and compare: equal means that pose still holds. Stamps only grow and are never 0.
+    // Costs a load while nothing changed.
+    std::uint64_t pose_stamp() const;
 
     // Hierarchy. With keep_world the object stays where it is in the world; without, its
     // local values are kept and it moves with the new parent.
@@ -65,11 +81,27 @@ public:
     std::size_t sibling_index() const;
     void set_sibling_index(std::size_t index);
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
+
+    // Which world values are out of date. A value stale here is stale in every descendant
+    // too (a read brings the parents' value up to date first), so marking a subtree stops at
+    // a transform that is stale in every value already.
+    enum Stale : std::uint8_t {
+        kMatrixStale = 1,  // local_to_world_ and position_
+        kRotationStale = 2,
+        kScaleStale = 4,
+        kStampStale = 8,
+        kAllStale = 15,
+    };
+
     void detach_from_parent();
     void destroyed() { mark_destroyed(); }
+    // The local values or the parent changed: a new local stamp, and the subtree goes stale.
+    void local_changed();
+    void mark_stale();
+    void update_matrix() const;
 
     SceneObject& object_;
     Vec3 local_position_{0.0f};
@@ -77,6 +109,14 @@ private:
     Vec3 local_scale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t local_stamp_;
+    // World values as last worked out (see Stale).
+    mutable std::uint8_t stale_ = kAllStale;
+    mutable Vec3 position_{0.0f};
+    mutable Quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 lossy_scale_{1.0f};
+    mutable std::uint64_t pose_stamp_ = 0;
+    mutable Mat4 local_to_world_{1.0f};
 };
 
 }  // namespace engine

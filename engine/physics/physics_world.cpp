@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -114,10 +115,11 @@ struct Entry {
     bool teleported = false;         // moved to its transform before the step, not yet placed
     bool kinematic_moved = false;    // moved to its transform since the last step
 
-    // The transform as last read or written.
+    // The transform as last read or written, and its pose stamp then.
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
+    std::uint64_t pose_stamp = 0;
 
     bool moving() const { return rigid && !settings.kinematic; }
     // A body without solids meets nothing: it is simulated, but has no broadphase proxy.
@@ -152,6 +154,7 @@ struct Touch {
 class TouchSet {
   public:
     void clear() { items_.clear(); }
+    void reserve(std::size_t pairs) { items_.reserve(pairs); }
     // Adds a pair, or keeps the deeper contact of the two for one already there. Call
     // finish() after the last add.
     void add(const Touch& touch) { items_.push_back(touch); }
@@ -272,6 +275,32 @@ struct PairMaker : btBroadphaseAabbCallback {
     btOverlappingPairCache& cache;
 };
 
+// The rest of Bullet's lists (the pair cache, the contact manifolds, the islands and what the
+// world hands its solver) only grow too, and cannot be reserved from outside. A step of a
+// crowd of bodies, two clusters of kClusterBodies in touch, grows them to room for a busy
+// scene. The crowd goes through a broadphase of its own that shares the world's pair cache,
+// and leaves nothing behind: the world's broadphase and the later steps never see it.
+void make_room(btDiscreteDynamicsWorld& world) {
+    constexpr int kClusters = 2;
+    constexpr int kClusterBodies = 16;  // 120 pairs touching in each
+    btBroadphaseInterface* const broadphase = world.getBroadphase();
+    btDbvtBroadphase crowd_broadphase(world.getPairCache());
+    world.setBroadphase(&crowd_broadphase);
+    btSphereShape sphere(0.5f);
+    std::vector<std::unique_ptr<btRigidBody>> crowd;
+    for (int i = 0; i < kClusters * kClusterBodies; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &sphere);
+        info.m_startWorldTransform.setOrigin(
+            btVector3(10.0f * static_cast<float>(i / kClusterBodies), 0.0f,
+                      0.01f * static_cast<float>(i % kClusterBodies)));
+        crowd.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(crowd.back().get());
+    }
+    world.stepSimulation(1.0f / 60.0f, 0);
+    for (const auto& body : crowd) world.removeRigidBody(body.get());
+    world.setBroadphase(broadphase);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -304,6 +333,17 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&body_filter);
         dispatcher.setNearCallback(&skip_triggers);
+        make_room(world);
+        // Room for the pairs and events of a busy scene: growing them in play allocates.
+        constexpr std::size_t kPairs = 64;
+        for (TouchSet* pairs : {&touching, &contacts, &found_touching, &found_contacts})
+            pairs->reserve(kPairs);
+        trigger_events.reserve(kPairs);
+        contact_events.reserve(kPairs);
+        moved.reserve(kPairs);
+        carried.reserve(kPairs);
+        left_pairs.reserve(kPairs);
+        listeners.reserve(kPairs);
     }
     ~Impl() {
         for (auto& entry : entries) remove_from_world(*entry);
@@ -399,6 +439,7 @@ struct PhysicsWorld::Impl {
     void build(Entry& entry, const Motion& motion) {
         const Transform& t = entry.object->transform();
         entry.layer = entry.object->layer();
+        entry.pose_stamp = t.pose_stamp();
         entry.position = t.position();
         entry.rotation = t.rotation();
         entry.scale = t.lossy_scale();
@@ -586,6 +627,9 @@ struct PhysicsWorld::Impl {
     // other colliders are placed where the step leaves it (write_transform).
     void follow_transform(Entry& entry, bool before_step = false) {
         const Transform& t = entry.object->transform();
+        const std::uint64_t stamp = t.pose_stamp();
+        if (stamp == entry.pose_stamp) return;
+        entry.pose_stamp = stamp;
         if (t.lossy_scale() != entry.scale) {
             rebuild(entry);
             return;
@@ -643,6 +687,7 @@ struct PhysicsWorld::Impl {
         Transform& t = entry.object->transform();
         if (position != entry.position) t.set_position(position);
         if (rotation != entry.rotation) t.set_rotation(rotation);
+        entry.pose_stamp = t.pose_stamp();
         entry.position = t.position();
         entry.rotation = t.rotation();
         if (entry.body_in_broadphase()) world.updateSingleAabb(&rigid);
@@ -714,6 +759,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         // As a new body would: where its transform is, at rest.
+        entry.pose_stamp = t.pose_stamp();
         entry.position = t.position();
         entry.rotation = t.rotation();
         entry.force = Vec3(0.0f);

@@ -93,7 +93,6 @@ class CanvasRenderer {
     ShaderProgram texts_;
     std::unique_ptr<FontAtlas> font_;
     VertexStream<CanvasVertex> stream_;
-    std::vector<UiDrawItem> items_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<CanvasVertex> staging_;
     std::vector<Piece> pieces_;

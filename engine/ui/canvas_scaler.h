@@ -11,6 +11,12 @@ namespace engine {
 
 class CanvasScaler : public Component {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    CanvasScaler() { mark_kind_bit(kind_bit()); }
+
     Vec2 reference_resolution{1080.0f, 1920.0f};
     float match_width_or_height = 0.0f;
 

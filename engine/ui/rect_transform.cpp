@@ -1,7 +1,5 @@
 #include "engine/ui/rect_transform.h"
 
-#include <vector>
-
 #include "engine/core/scene_object.h"
 #include "engine/reflect/registry.h"
 #include "engine/ui/canvas.h"
@@ -40,10 +38,14 @@ Rect RectTransform::screen_rect() const {
 }
 
 UiFrame child_frame(const UiFrame& parent, const SceneObject& child) {
+    return child_frame(parent, child, child.get_component_of_kind<RectTransform>());
+}
+
+UiFrame child_frame(const UiFrame& parent, const SceneObject& child, const RectTransform* rt) {
     const Rect& area = parent.local;
     Rect rect = area;
     Vec2 pivot_point{0.0f};
-    if (const RectTransform* rt = child.get_component<RectTransform>()) {
+    if (rt) {
         rect.min = area.min + rt->anchor_min * area.size() + rt->offset_min();
         rect.max = area.min + rt->anchor_max * area.size() + rt->offset_max();
         pivot_point = rect.min + rt->pivot * rect.size();
@@ -56,22 +58,21 @@ UiFrame child_frame(const UiFrame& parent, const SceneObject& child) {
             {rect.min - pivot_point, rect.max - pivot_point}};
 }
 
+namespace {
+// The frame of `object`, at or under the object of `canvas`.
+UiFrame frame_under(const Canvas& canvas, const SceneObject& object) {
+    if (&object == &canvas.object()) return canvas.root_frame();
+    return child_frame(frame_under(canvas, object.transform().parent()->object()), object);
+}
+}  // namespace
+
 std::optional<UiFrame> frame_of(const SceneObject& object) {
     // The outermost canvas above (or on) the object lays out everything under it.
-    std::vector<const SceneObject*> chain;
     const Canvas* canvas = nullptr;
-    std::size_t canvas_index = 0;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        chain.push_back(&t->object());
-        if (const Canvas* c = t->object().get_component<Canvas>()) {
-            canvas = c;
-            canvas_index = chain.size() - 1;
-        }
-    }
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (const Canvas* c = t->object().get_component_of_kind<Canvas>()) canvas = c;
     if (!canvas) return std::nullopt;
-    UiFrame frame = canvas->root_frame();
-    for (std::size_t i = canvas_index; i-- > 0;) frame = child_frame(frame, *chain[i]);
-    return frame;
+    return frame_under(*canvas, object);
 }
 
 ENGINE_REGISTER_COMPONENT(RectTransform, Component) {

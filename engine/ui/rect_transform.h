@@ -49,6 +49,12 @@ struct UiFrame {
 
 class RectTransform : public Component {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    RectTransform() { mark_kind_bit(kind_bit()); }
+
     Vec2 anchor_min{0.5f};
     Vec2 anchor_max{0.5f};
     Vec2 pivot{0.5f};
@@ -71,6 +77,8 @@ class RectTransform : public Component {
 // The frame of `child` inside its parent's frame: from its RectTransform, or, for an object
 // without one, the parent's whole rectangle; then its Transform's offset and scale.
 UiFrame child_frame(const UiFrame& parent, const SceneObject& child);
+// The same with the child's RectTransform (or nullptr) already found.
+UiFrame child_frame(const UiFrame& parent, const SceneObject& child, const RectTransform* rect);
 
 // The frame of any object under a canvas, or nothing.
 std::optional<UiFrame> frame_of(const SceneObject& object);

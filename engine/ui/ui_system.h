@@ -3,10 +3,21 @@
 //
 // Each frame, right after input is applied, every touch (in index order) and then the
 // mouse-driven primary pointer are hit-tested against the canvases, topmost first (unless no
-// touch is down and the mouse is idle, and no canvas came or went: then nothing is routed): the
+// touch is down and the mouse is idle, and the interface did not change: then nothing is
+// routed): the
 // canvas of the highest sort order, and in it the graphic drawn last. Only raycast-target
 // graphics of active objects catch pointers, and the notifications go to the nearest handler
 // up the hierarchy from the graphic caught (see PointerHandler).
+//
+// The draw list that routing, queries and drawing read is kept between frames and built again
+// only when something it follows from changed: a canvas came, went or changed its sort order,
+// scaler or screen; an element under one was activated, deactivated, added, removed, moved to
+// another parent or place, destroyed, or had a component added, enabled, disabled or
+// destroyed (the objects read are observed for this); an element's RectTransform fields or
+// its Transform's offset or scale, or a graphic's maskable flag, differ from what they were
+// (compared each time the list is used). Colours, raycast flags and texts are read from the
+// graphics when used, so they need no new list.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -17,7 +28,10 @@
 namespace engine {
 
 class Graphic;
+class Input;
+class Joystick;
 class PointerHandler;
+struct PointerEvent;
 
 class UiSystem final : public Subsystem {
   public:
@@ -35,7 +49,14 @@ class UiSystem final : public Subsystem {
     void add_canvas(Canvas& canvas);
     void remove_canvas(Canvas& canvas);
 
-    // Every graphic to draw, all canvases in draw order.
+    // Sticks take axes from input sources without a touch while enabled (the first made).
+    void add_stick(Joystick& stick);
+    void remove_stick(Joystick& stick);
+
+    // Every graphic to draw, all canvases in draw order: the list kept, built again first if
+    // it is out of date. Valid until the next call or the next change of the canvases.
+    const std::vector<UiDrawItem>& draw_list();
+    // The same list built afresh into `out`.
     void build_draw_list(std::vector<UiDrawItem>& out);
 
     // The topmost raycast-target graphic under a screen point, or nullptr.
@@ -64,16 +85,26 @@ class UiSystem final : public Subsystem {
 
     void route(const PointerSample& sample);
     PointerState& state_for(int id);
-    PointerHandler* handler_at(Vec2 screen_point) const;
+    static PointerHandler* handler_at(const std::vector<UiDrawItem>& items, Vec2 screen_point);
+    void notify(const Ref<PointerHandler>& handler,
+                void (PointerHandler::*notification)(const PointerEvent&),
+                const PointerEvent& event);
     static Graphic* hit(const std::vector<UiDrawItem>& items, Vec2 screen_point);
+    bool draw_list_current() const;
+    void build(std::vector<UiDrawItem>& out, UiLayoutInputs* inputs);
 
     World* world_ = nullptr;
+    Input* input_ = nullptr;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Joystick>> sticks_;
     std::vector<Canvas*> sorted_;
-    // Reused buffers: one for the routing of a frame, one for queries from game code (which
-    // may come from a handler while routing runs).
-    std::vector<UiDrawItem> routing_items_;
-    std::vector<UiDrawItem> query_items_;
+    // The list kept, what it was built from, and the world's observed version then.
+    std::vector<UiDrawItem> items_;
+    UiLayoutInputs inputs_;
+    std::uint64_t built_version_ = 0;
+    bool items_stale_ = true;
+    // Within one routing: the list was checked, and no handler was called since.
+    bool routing_list_checked_ = false;
     std::vector<PointerState> pointers_;
     Vec2 last_mouse_{0.0f};
     bool canvases_changed_ = false;

@@ -1,9 +1,9 @@
 #include "game/services/ads_adapter.h"
 
-#include "engine/reflect/registry.h"
-#include <exception>
 #include <fmt/format.h>
+#include <exception>
 #include <utility>
+#include "engine/reflect/registry.h"
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"

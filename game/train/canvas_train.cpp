@@ -127,8 +127,14 @@ void CanvasTrain::UpdateTrainHp(float cur, float max) {
 
 void CanvasTrain::UpdateTrainLifeTime(float cur, float max) {
     SetFill(img_train_life_time, cur, max);
-    // Whole seconds of fuel left, cut toward zero: 37.9 of 60 shows 37/60.
-    SetText(txt_train_life_time, std::to_string(static_cast<int>(cur)) + "/" + FormatFloat(max));
+    // Whole seconds of fuel left, cut toward zero: 37.9 of 60 shows 37/60. Called every frame:
+    // the text is formatted only when what it shows changes.
+    const int seconds = static_cast<int>(cur);
+    if (seconds != shown_life_seconds || max != shown_life_max) {
+        shown_life_seconds = seconds;
+        shown_life_max = max;
+        SetText(txt_train_life_time, std::to_string(seconds) + "/" + FormatFloat(max));
+    }
     PlayHints(cur, max, suggest_oil.get());
 }
 

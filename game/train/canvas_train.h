@@ -105,6 +105,9 @@ class CanvasTrain : public engine::Component {
     engine::Sequence ReviveCountdown();
 
     int video_coin = 300;
+    // What the fuel text shows (UpdateTrainLifeTime).
+    int shown_life_seconds = -1;
+    float shown_life_max = -1.0f;
     engine::SequenceHandle corRevive;
     bool revive_started = false;
     // The countdown set the slow time scale and has not restored it.

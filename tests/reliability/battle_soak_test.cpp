@@ -85,8 +85,8 @@ TEST(BattleSoak, SoundsAndObjectsStayBoundedOverALongRun) {
               << most_objects << "; " << backend->played().size() << " of "
               << backend->played_count() << " sounds kept; " << backend->channel_count()
               << " channels open (" << first_channels << " after the first round); resident memory "
-              << start_memory
-              << " MB after the first round, " << resident_megabytes() << " MB at the end\n";
+              << start_memory << " MB after the first round, " << resident_megabytes()
+              << " MB at the end\n";
 }
 
 }  // namespace
