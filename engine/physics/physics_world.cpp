@@ -240,7 +240,9 @@ struct Solver : btSequentialImpulseConstraintSolver {
 
 // Bullet's dynamics world with its bounds pass over the moving bodies only (Bullet's own
 // goes over every object, every step). Everything else has its bounds brought up to date
-// where it moves: when it follows its transform, or when a body carries it.
+// where it moves: when it follows its transform, or when a body carries it. No body uses
+// continuous collision (none is given a motion threshold), so there are no predictive
+// contacts to make: Bullet's pass for them would only work out every body's next pose.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
@@ -250,6 +252,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
                 updateSingleAabb(body);
         }
     }
+    void createPredictiveContacts(btScalar) override {}
 };
 
 // Trigger pairs stay out of the narrow phase: the trigger test looks at them after the step.
@@ -577,7 +580,9 @@ struct PhysicsWorld::Impl {
         entry.group = s.kinematic ? kFixedGroup : kMovingGroup;
         world.addRigidBody(rigid.get(), entry.group, entry.mask);
         if (entry.children.empty()) {
-            // Nothing of it to meet: out of the broadphase, where it would only be passed over.
+            // Nothing of it to meet: out of the broadphase, where it would only be passed over;
+            // and with no shape to spin, its made-up inertia has no gyroscopic effect.
+            rigid->setFlags(rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             world.getPairCache()->removeOverlappingPairsContainingProxy(
                 rigid->getBroadphaseHandle(), &dispatcher);
             broadphase.destroyProxy(rigid->getBroadphaseHandle(), &dispatcher);
