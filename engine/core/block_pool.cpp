@@ -13,6 +13,14 @@
 #endif
 
 namespace engine::block_pool {
+
+#ifdef MORVATH_BLOCK_POOL_OFF
+
+void* allocate(std::size_t size) { return ::operator new(size); }
+void deallocate(void* piece, std::size_t size) noexcept { ::operator delete(piece, size); }
+
+#else
+
 namespace {
 
 constexpr std::size_t kGranule = alignof(std::max_align_t);
@@ -45,42 +53,38 @@ std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule
 }  // namespace
 
 void* allocate(std::size_t size) {
-#ifndef MORVATH_BLOCK_POOL_OFF
-    if (size != 0 && size <= kLargest) {
-        Pool& p = pool();
-        const std::lock_guard lock(p.mutex);
-        const std::size_t index = class_of(size);
-        SizeClass& c = p.classes[index];
-        if (FreePiece* piece = c.free) {
-            c.free = piece->next;
-            return piece;
-        }
-        const std::size_t piece_bytes = (index + 1) * kGranule;
-        if (static_cast<std::size_t>(c.end - c.next) < piece_bytes) {
-            // On a cache line: a piece of 64 bytes is then one line.
-            c.next = static_cast<char*>(::operator new (kBlockBytes, std::align_val_t{64}));
-            c.end = c.next + kBlockBytes;
-        }
-        void* piece = c.next;
-        c.next += piece_bytes;
+    if (size == 0 || size > kLargest) return ::operator new(size);
+    Pool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    const std::size_t index = class_of(size);
+    SizeClass& c = p.classes[index];
+    if (FreePiece* piece = c.free) {
+        c.free = piece->next;
         return piece;
     }
-#endif
-    return ::operator new(size);
+    const std::size_t piece_bytes = (index + 1) * kGranule;
+    if (static_cast<std::size_t>(c.end - c.next) < piece_bytes) {
+        // On a cache line: a piece of 64 bytes is then one line.
+        c.next = static_cast<char*>(::operator new (kBlockBytes, std::align_val_t{64}));
+        c.end = c.next + kBlockBytes;
+    }
+    void* piece = c.next;
+    c.next += piece_bytes;
+    return piece;
 }
 
 void deallocate(void* piece, std::size_t size) noexcept {
     if (!piece) return;
-#ifndef MORVATH_BLOCK_POOL_OFF
-    if (size != 0 && size <= kLargest) {
-        Pool& p = pool();
-        const std::lock_guard lock(p.mutex);
-        SizeClass& c = p.classes[class_of(size)];
-        c.free = new (piece) FreePiece{c.free};
+    if (size == 0 || size > kLargest) {
+        ::operator delete(piece, size);
         return;
     }
-#endif
-    ::operator delete(piece, size);
+    Pool& p = pool();
+    const std::lock_guard lock(p.mutex);
+    SizeClass& c = p.classes[class_of(size)];
+    c.free = new (piece) FreePiece{c.free};
 }
+
+#endif
 
 }  // namespace engine::block_pool

@@ -80,47 +80,27 @@ void Transform::update_matrix() const {
     stale_ &= ~kMatrixStale;
 }
 
-Mat4 Transform::local_to_world() const {
-    if (stale_ & kMatrixStale) update_matrix();
-    return local_to_world_;
+void Transform::update_rotation() const {
+    rotation_ = parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+    stale_ &= ~kRotationStale;
 }
 
-Vec3 Transform::position() const {
-    if (stale_ & kMatrixStale) update_matrix();
-    return position_;
+void Transform::update_scale() const {
+    lossy_scale_ = parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+    stale_ &= ~kScaleStale;
+}
+
+void Transform::update_stamp() const {
+    pose_stamp_ = parent_ ? std::max(local_stamp_, parent_->pose_stamp()) : local_stamp_;
+    stale_ &= ~kStampStale;
 }
 
 void Transform::set_position(const Vec3& p) {
     set_local_position(parent_ ? parent_->inverse_transform_point(p) : p);
 }
 
-Quat Transform::rotation() const {
-    if (stale_ & kRotationStale) {
-        rotation_ =
-            parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
-        stale_ &= ~kRotationStale;
-    }
-    return rotation_;
-}
-
 void Transform::set_rotation(const Quat& q) {
     set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
-
-Vec3 Transform::lossy_scale() const {
-    if (stale_ & kScaleStale) {
-        lossy_scale_ = parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
-        stale_ &= ~kScaleStale;
-    }
-    return lossy_scale_;
-}
-
-std::uint64_t Transform::pose_stamp() const {
-    if (stale_ & kStampStale) {
-        pose_stamp_ = parent_ ? std::max(local_stamp_, parent_->pose_stamp()) : local_stamp_;
-        stale_ &= ~kStampStale;
-    }
-    return pose_stamp_;
 }
 
 void Transform::look_at(const Vec3& target, const Vec3& world_up) {

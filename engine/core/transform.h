@@ -34,14 +34,23 @@ class Transform final : public Trackable {
     void set_local_scale(const Vec3& s);
 
     // In world space.
-    Vec3 position() const;
+    Vec3 position() const {
+        if (stale_ & kMatrixStale) update_matrix();
+        return position_;
+    }
     void set_position(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const {
+        if (stale_ & kRotationStale) update_rotation();
+        return rotation_;
+    }
     void set_rotation(const Quat& q);
     Vec3 euler_angles() const { return euler_from_quat(rotation()); }
     void set_euler_angles(const Vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
     // World scale, ignoring any shear from rotated, non-uniformly scaled parents.
-    Vec3 lossy_scale() const;
+    Vec3 lossy_scale() const {
+        if (stale_ & kScaleStale) update_scale();
+        return lossy_scale_;
+    }
 
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -50,7 +59,10 @@ class Transform final : public Trackable {
     void look_at(const Vec3& target, const Vec3& world_up = Vec3(0, 1, 0));
 
     Mat4 local_matrix() const;
-    Mat4 local_to_world() const;
+    Mat4 local_to_world() const {
+        if (stale_ & kMatrixStale) update_matrix();
+        return local_to_world_;
+    }
     Mat4 world_to_local() const { return glm::inverse(local_to_world()); }
     Vec3 transform_point(const Vec3& p) const { return Vec3(local_to_world() * Vec4(p, 1)); }
     Vec3 inverse_transform_point(const Vec3& p) const {
@@ -63,7 +75,10 @@ class Transform final : public Trackable {
     // and stays the same while none of them change. Keep the stamp seen with the pose you last
     // read and compare: equal means that pose still holds. Stamps only grow and are never 0.
     // Costs a load while nothing changed.
-    std::uint64_t pose_stamp() const;
+    std::uint64_t pose_stamp() const {
+        if (stale_ & kStampStale) update_stamp();
+        return pose_stamp_;
+    }
 
     // Hierarchy. With keep_world the object stays where it is in the world; without, its
     // local values are kept and it moves with the new parent.
@@ -101,7 +116,11 @@ class Transform final : public Trackable {
     // The local values or the parent changed: a new local stamp, and the subtree goes stale.
     void local_changed();
     void mark_stale();
+    // Work out a stale world value (the parent's first).
     void update_matrix() const;
+    void update_rotation() const;
+    void update_scale() const;
+    void update_stamp() const;
 
     SceneObject& object_;
     Vec3 local_position_{0.0f};
