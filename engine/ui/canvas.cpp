@@ -69,7 +69,8 @@ void append_subtree(const SceneObject& object, const UiFrame& frame,
 void Canvas::append_draw_list(std::vector<UiDrawItem>& out, UiLayoutInputs* inputs) const {
     if (inputs) {
         inputs->add_canvas(*this);
-        // Its ancestors decide whether it is drawn, and whether as a canvas of its own.
+        // Its ancestors decide whether it is drawn, and whether as a canvas of its own (an
+        // enabled canvas under it is always under the objects walked below).
         for (const Transform* t = &transform(); t; t = t->parent()) t->object().observe();
     }
     if (!object().active_in_hierarchy() || object().is_destroy_pending()) return;

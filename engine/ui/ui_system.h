@@ -4,10 +4,9 @@
 // Each frame, right after input is applied, every touch (in index order) and then the
 // mouse-driven primary pointer are hit-tested against the canvases, topmost first (unless no
 // touch is down and the mouse is idle, and the interface did not change: then nothing is
-// routed): the
-// canvas of the highest sort order, and in it the graphic drawn last. Only raycast-target
-// graphics of active objects catch pointers, and the notifications go to the nearest handler
-// up the hierarchy from the graphic caught (see PointerHandler).
+// routed): the canvas of the highest sort order, and in it the graphic drawn last. Only
+// raycast-target graphics of active objects catch pointers, and the notifications go to the
+// nearest handler up the hierarchy from the graphic caught (see PointerHandler).
 //
 // The draw list that routing, queries and drawing read is kept between frames and built again
 // only when something it follows from changed: a canvas came, went or changed its sort order,
