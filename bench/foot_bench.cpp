@@ -1,7 +1,8 @@
 // One frame on foot (the foot_test scene) with 20 enemies chasing the player and the monster
 // after it: the player walks a wide circle, so that every agent's destination moves each frame;
 // the pistol's aim ray, the ground ray and the physics step run as in play. Heap allocations
-// through operator new are counted per frame.
+// (operator new and Bullet's allocator) are counted per frame, apart from those of the frames
+// in which the monster catches the player and the level ends (the end screen starts there).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -68,7 +69,7 @@ struct OnFoot {
 void BM_FootFrameChased(benchmark::State& state) {
     engine::log::set_sink(nullptr);
     auto foot = std::make_unique<OnFoot>();
-    long long counted = 0;
+    long long counted = 0, at_deaths = 0;
     long long restarts = 0;
     for (auto _ : state) {
         if (foot->over()) {
@@ -81,10 +82,12 @@ void BM_FootFrameChased(benchmark::State& state) {
         foot->turn();
         const long long before = bench::allocations.load(std::memory_order_relaxed);
         foot->world->step();
-        counted += bench::allocations.load(std::memory_order_relaxed) - before;
+        const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
+        (foot->over() ? at_deaths : counted) += made;
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+    state.counters["allocs_at_deaths"] = benchmark::Counter(static_cast<double>(at_deaths));
     state.counters["enemies"] =
         benchmark::Counter(static_cast<double>(GameController::Instance->listEnemies.size()));
     state.counters["restarts"] = benchmark::Counter(static_cast<double>(restarts));

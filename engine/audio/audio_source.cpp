@@ -91,6 +91,8 @@ void AudioSource::stop() {
 }
 
 void AudioSource::on_enable() {
+    // The channel is opened now: a source's first sound in play allocates nothing.
+    backend().configure(channel_, settings());
     if (play_on_enable_) play();
 }
 

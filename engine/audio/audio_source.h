@@ -44,7 +44,7 @@ class AudioSource : public Component {
 
     // The name of the source's object.
     const std::string& name() const;
-    // Its channel in the world's audio system; -1 until it first plays.
+    // Its channel in the world's audio system; -1 until it is first enabled.
     int channel() const { return channel_; }
 
     void on_enable() override;

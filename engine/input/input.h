@@ -20,7 +20,6 @@
 // An observer (input recording) sees every event as it is applied, with its frame: queued again
 // before the same frames, the same events apply in the same order.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ring_queue.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -133,7 +133,7 @@ class Input final : public Subsystem {
     void press_pointer(Vec2 position, PointerSource source);
     void release_pointer(Vec2 position);
 
-    std::deque<InputEvent> queue_;
+    RingQueue<InputEvent> queue_;  // no allocation once it held its most events
     Observer observer_;
     std::vector<Touch> touches_;
     std::vector<Key> keys_;

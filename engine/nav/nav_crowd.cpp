@@ -10,6 +10,7 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
+#include <utility>
 
 #include "engine/nav/nav_mesh.h"
 
@@ -52,6 +53,8 @@ struct NavCrowd::Detour {
     dtQueryFilter filter;
     float mesh_radius = 0.5f;
     std::array<AgentParams, kMaxAgents> params{};
+    // The path's end moved since the crowd last worked out the agent's corners.
+    std::array<bool, kMaxAgents> corners_stale{};
     mutable std::array<float, 3 * NavMesh::kMaxCorners> corner_buffer{};
 
     float radius(const AgentParams& p) const {
@@ -96,7 +99,10 @@ int NavCrowd::add(const Vec3& position, const AgentParams& params) {
     Detour& d = *detour_;
     const dtCrowdAgentParams initial = d.detour_params(params, 0.0f, false);
     const int index = d.crowd->addAgent(glm::value_ptr(position), &initial);
-    if (index >= 0) d.params[static_cast<std::size_t>(index)] = params;
+    if (index >= 0) {
+        d.params[static_cast<std::size_t>(index)] = params;
+        d.corners_stale[static_cast<std::size_t>(index)] = false;
+    }
     return index;
 }
 
@@ -133,8 +139,9 @@ bool NavCrowd::move_target(int agent, const Vec3& target) {
     // The crowd replans to its target itself when the corridor goes bad: keep it current.
     a.targetRef = corridor.getLastPoly();
     dtVcopy(a.targetPos, corridor.getTarget());
-    a.ncorners = corridor.findCorners(a.cornerVerts, a.cornerFlags, a.cornerPolys,
-                                      DT_CROWDAGENT_MAX_CORNERS, d.query.get(), &d.filter);
+    // The crowd's update works out the corners to steer by; prepare() does it sooner, if it
+    // needs them.
+    d.corners_stale[static_cast<std::size_t>(agent)] = true;
     return true;
 }
 
@@ -144,19 +151,36 @@ void NavCrowd::reset_target(int agent) { detour_->crowd->resetMoveTarget(agent);
 // towards where it stops, none where it stands. While braking the crowd follows that speed at
 // once, so that the agent stops where it should and not a frame or two later; and the crowd's
 // own slowdown within two radii of the end is made up for.
+//
+// The end of a path whose target lies farther off in the plan view than the braking needs and
+// than the slowdown begins leaves the speed alone, whatever corners lie on the way: the
+// corners of a stretched path are worked out again only when the end is that near.
 void NavCrowd::prepare(int agent, float seconds) {
     Detour& d = *detour_;
     const AgentParams& p = d.params[static_cast<std::size_t>(agent)];
-    const dtCrowdAgent& a = d.agent(agent);
+    dtCrowdAgent& a = d.agent(agent);
     float speed = std::max(0.0f, p.speed);
+    const float acceleration = std::max(kMinAcceleration, p.acceleration);
     bool braking = false;
-    if (a.targetState == DT_CROWDAGENT_TARGET_VALID && speed > 0.0f) {
+    bool end_in_reach = a.targetState == DT_CROWDAGENT_TARGET_VALID && speed > 0.0f;
+    if (end_in_reach && std::exchange(d.corners_stale[static_cast<std::size_t>(agent)], false)) {
+        const float braking_room =
+            std::max(0.0f, p.stopping_distance) +
+            std::max({speed * speed / (2.0f * acceleration), speed * seconds, kArrivalTolerance});
+        const float reach = std::max(braking_room, 2.0f * d.radius(p));
+        // With room for rounding: the path is no shorter than the straight line.
+        end_in_reach = dtVdist2D(a.npos, a.corridor.getTarget()) <= reach * 1.01f + 0.01f;
+        if (end_in_reach)
+            a.ncorners =
+                a.corridor.findCorners(a.cornerVerts, a.cornerFlags, a.cornerPolys,
+                                       DT_CROWDAGENT_MAX_CORNERS, d.query.get(), &d.filter);
+    }
+    if (end_in_reach) {
         const float room = distance_to_end(a) - std::max(0.0f, p.stopping_distance);
         if (room <= kArrivalTolerance) {
             speed = 0.0f;
             braking = true;
         } else if (std::isfinite(room)) {
-            const float acceleration = std::max(kMinAcceleration, p.acceleration);
             const float brake = std::min(std::sqrt(2.0f * acceleration * room), room / seconds);
             if (brake < speed) {
                 speed = brake;

@@ -113,11 +113,33 @@ struct NavMesh::Impl {
     std::vector<dtPolyRef> path_polygons = std::vector<dtPolyRef>(kMaxPathPolygons);
     std::vector<float> corner_buffer = std::vector<float>(3 * kMaxCorners);
 
+    // The last search asked for, and its answer.
+    struct Nearest {
+        Vec3 point{0.0f};
+        float max_distance = 0.0f;
+        dtPolyRef ref = 0;
+        Vec3 nearest{0.0f};
+    };
+    mutable std::optional<Nearest> last_nearest;
+
     std::string build(const NavGeometryInput& input);
+
+    // The search below, or its last answer when asked the same again: the agents chasing one
+    // target all ask for the same point, frame after frame.
+    dtPolyRef nearest(const Vec3& point, float max_distance, Vec3& nearest_point) const {
+        if (!last_nearest || last_nearest->point != point ||
+            last_nearest->max_distance != max_distance) {
+            Nearest answer{point, max_distance};
+            answer.ref = search_nearest(point, max_distance, answer.nearest);
+            last_nearest = answer;
+        }
+        nearest_point = last_nearest->nearest;
+        return last_nearest->ref;
+    }
 
     // Searches a growing box around `point`: the nearest polygon is almost always close by,
     // and a box over the whole mesh tests every polygon.
-    dtPolyRef nearest(const Vec3& point, float max_distance, Vec3& nearest_point) const {
+    dtPolyRef search_nearest(const Vec3& point, float max_distance, Vec3& nearest_point) const {
         if (!query) return 0;
         const Vec3 far = glm::max(glm::abs(point - bounds_min), glm::abs(point - bounds_max));
         const float reach = std::max({far.x, far.y, far.z});
@@ -142,6 +164,7 @@ dtNavMesh* NavMesh::detour_mesh() const { return impl_->mesh.get(); }
 std::string NavMesh::build(const NavGeometryInput& input, const NavBuildSettings& settings) {
     impl_->query.reset();
     impl_->mesh.reset();
+    impl_->last_nearest.reset();
     impl_->polygons = 0;
     impl_->settings = settings;
     return impl_->build(input);

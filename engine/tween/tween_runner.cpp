@@ -11,6 +11,13 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
+TweenRunner::TweenRunner() {
+    tweens_.reserve(kInitialStates);
+    free_.reserve(kInitialStates);
+    for (std::size_t i = 0; i < kInitialStates; ++i)
+        free_.push_back(std::make_shared<detail::PooledTween>());
+}
+
 detail::PooledTween& TweenRunner::make_state(const TweenTarget& target, float duration) {
     if (free_.empty()) {
         tweens_.push_back(std::make_shared<detail::PooledTween>());

@@ -74,6 +74,11 @@ struct PooledTween {
 
 class TweenRunner {
   public:
+    // Tween states made at the start, with room for as many in the lists: a scene's tweens
+    // run from these, and play allocates none until more than this run at once.
+    static constexpr std::size_t kInitialStates = 32;
+    TweenRunner();
+
     // Takes a new tween with a body of type Body (none for void); it is first stepped on the
     // next frame of the target's world.
     template <class Body = void, class... Args>
