@@ -72,9 +72,9 @@ const std::vector<UiDrawItem>& UiSystem::draw_list() {
 
 Graphic* UiSystem::hit(const std::vector<UiDrawItem>& items, Vec2 p) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->rect.contains(p)) continue;  // before the graphic is read: most are elsewhere
         Graphic* g = it->graphic.get();
-        if (g && g->raycast_target && it->rect.contains(p) &&
-            (!it->clipped || it->clip.contains(p)))
+        if (g && g->raycast_target && (!it->masked || !g->maskable || it->clip.contains(p)))
             return g;
     }
     return nullptr;

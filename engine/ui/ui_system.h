@@ -13,9 +13,9 @@
 // scaler or screen; an element under one was activated, deactivated, added, removed, moved to
 // another parent or place, destroyed, or had a component added, enabled, disabled or
 // destroyed (the objects read are observed for this); an element's RectTransform fields or
-// its Transform's offset or scale, or a graphic's maskable flag, differ from what they were
-// (compared each time the list is used). Colours, raycast flags and texts are read from the
-// graphics when used, so they need no new list.
+// its Transform's offset or scale differ from what they were (compared each time the list is
+// used). Colours, raycast and maskable flags and texts are read from the graphics when used,
+// so they need no new list.
 #include <cstdint>
 #include <vector>
 
