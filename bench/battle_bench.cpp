@@ -6,7 +6,7 @@
 //   - a frame with 300 bullets in flight: besides the gun's fire, one more shot a frame, each
 //     turned to fly up, so that the 5 s of a bullet's flight keep 300 in the air;
 //   - the scene's first load, to its first frame, on a fresh world;
-//   - 30 s of battle from the load, as a multiple of real time.
+//   - 30 s of battle from the load, as a multiple of real time, with and without the load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -167,20 +167,26 @@ BENCHMARK(BM_BattleSceneFirstLoad)->Unit(benchmark::kMillisecond);
 void BM_BattleHeadless30s(benchmark::State& state) {
     constexpr double kSeconds = 30.0;
     double wall = 0.0;
+    double battle_wall = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = battle_world();
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         start_battle(*world, true);
+        const Clock::time_point battle = Clock::now();
         world->step_seconds(kSeconds - 1.0);  // with the second before the battle: 30 s
         wall += seconds_since(start);
+        battle_wall += seconds_since(battle);
         if (battle_over()) state.SkipWithError("the battle ended before its 30 s");
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["x_real_time"] = kSeconds * static_cast<double>(state.iterations()) / wall;
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = kSeconds * runs / wall;
+    // The battle's own frames, without the load and the second before it.
+    state.counters["x_real_time_battle"] = (kSeconds - 1.0) * runs / battle_wall;
 }
 BENCHMARK(BM_BattleHeadless30s)->Unit(benchmark::kMillisecond);
 
