@@ -189,7 +189,7 @@ ShaderProgram& CanvasRenderer::program(Program p) {
 CanvasRenderer::Look CanvasRenderer::look_of(const Graphic& graphic, const UiDrawItem& item) {
     Look look;
     look.color = to_vec4(graphic.color);
-    look.clipped = item.clipped;
+    look.clipped = item.clipped();
     look.clip = item.clip;
     return look;
 }

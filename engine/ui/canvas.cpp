@@ -45,10 +45,8 @@ void append_subtree(const SceneObject& object, const UiFrame& frame,
             continue;
         if (component->has_kind_bit(Graphic::kind_bit())) {
             auto* graphic = static_cast<Graphic*>(component.get());
-            const bool clipped = graphic->maskable && clip.has_value();
-            out.push_back(
-                {Ref<Graphic>(graphic), rect, clipped ? *clip : Rect{}, clipped, frame.scale});
-            if (inputs) inputs->add_graphic(*graphic);
+            out.push_back({Ref<Graphic>(graphic), rect, clip.value_or(Rect{}), clip.has_value(),
+                           frame.scale});
         } else if (component->has_kind_bit(RectMask::kind_bit())) {
             child_clip = clip ? clip->intersect(rect) : rect;
         }
@@ -69,17 +67,22 @@ void append_subtree(const SceneObject& object, const UiFrame& frame,
 void Canvas::append_draw_list(std::vector<UiDrawItem>& out, UiLayoutInputs* inputs) const {
     if (inputs) {
         inputs->add_canvas(*this);
-        // Its ancestors decide whether it is drawn, and whether as a canvas of its own.
+        // Its ancestors decide whether it is drawn, and whether as a canvas of its own (an
+        // enabled canvas under it is always under the objects walked below).
         for (const Transform* t = &transform(); t; t = t->parent()) t->object().observe();
     }
     if (!object().active_in_hierarchy() || object().is_destroy_pending()) return;
     append_subtree(object(), root_frame(), std::nullopt, out, inputs);
 }
 
+bool UiDrawItem::clipped() const {
+    const Graphic* g = graphic.get();
+    return masked && g && g->maskable;
+}
+
 void UiLayoutInputs::clear() {
     canvases_.clear();
     elements_.clear();
-    graphics_.clear();
 }
 
 UiLayoutInputs::CanvasInputs UiLayoutInputs::read(const Canvas& canvas) {
@@ -120,10 +123,6 @@ void UiLayoutInputs::add_element(const SceneObject& object, const RectTransform*
     elements_.push_back(read(object, rect));
 }
 
-void UiLayoutInputs::add_graphic(const Graphic& graphic) {
-    graphics_.push_back({&graphic, graphic.maskable});
-}
-
 bool UiLayoutInputs::changed() const {
     // The pointers kept are safe to follow: the objects and components are observed, and
     // destroying one moves the observed version on.
@@ -131,8 +130,6 @@ bool UiLayoutInputs::changed() const {
         if (!(read(*c.canvas) == c)) return true;
     for (const ElementInputs& e : elements_)
         if (!(read(*e.object, e.rect) == e)) return true;
-    for (const GraphicInputs& g : graphics_)
-        if (g.graphic->maskable != g.maskable) return true;
     return false;
 }
 

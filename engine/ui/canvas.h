@@ -21,27 +21,30 @@ class CanvasScaler;
 class Graphic;
 class Canvas;
 
-// One graphic to draw, in screen pixels; `clip` applies when `clipped` is set. `scale` is the
-// screen pixels per canvas unit there (the canvas's scale factor times the element's scale).
+// One graphic to draw, in screen pixels. `clip` is the rectangle of the masks above it when
+// `masked`; it applies to a maskable graphic (clipped()). `scale` is the screen pixels per
+// canvas unit there (the canvas's scale factor times the element's scale).
 struct UiDrawItem {
     Ref<Graphic> graphic;
     Rect rect;
     Rect clip;
-    bool clipped = false;
+    bool masked = false;
     Vec2 scale{1.0f};
+
+    // Read from the graphic, so that a change of its maskable flag needs no new list.
+    bool clipped() const;
 };
 
 // What the draw lists of some canvases were laid out from, besides the hierarchy itself (the
 // objects read are observed for that, see SceneObject::observe): each canvas's sort order,
-// scaler and screen, each element's RectTransform fields and its Transform's offset and scale,
-// each graphic's maskable flag. Until the world's observed version moves on, changed() tells
+// scaler and screen, each element's RectTransform fields and its Transform's offset and scale.
+// Until the world's observed version moves on, changed() tells
 // whether a list built from them would come out different now.
 class UiLayoutInputs {
   public:
     void clear();
     void add_canvas(const Canvas& canvas);
     void add_element(const SceneObject& object, const RectTransform* rect);
-    void add_graphic(const Graphic& graphic);
     bool changed() const;
 
   private:
@@ -66,17 +69,11 @@ class UiLayoutInputs {
         Vec2 size_delta{0.0f};
         bool operator==(const ElementInputs&) const = default;
     };
-    struct GraphicInputs {
-        const Graphic* graphic = nullptr;
-        bool maskable = false;
-        bool operator==(const GraphicInputs&) const = default;
-    };
     static CanvasInputs read(const Canvas& canvas);
     static ElementInputs read(const SceneObject& object, const RectTransform* rect);
 
     std::vector<CanvasInputs> canvases_;
     std::vector<ElementInputs> elements_;
-    std::vector<GraphicInputs> graphics_;
 };
 
 class Canvas : public Component {

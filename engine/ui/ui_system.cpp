@@ -43,12 +43,8 @@ void UiSystem::remove_stick(Joystick& stick) {
 void UiSystem::build(std::vector<UiDrawItem>& out, UiLayoutInputs* inputs) {
     out.clear();
     sorted_.clear();
-    for (const Ref<Canvas>& c : canvases_) {
-        // A nested canvas's own ancestors decide that it is one: they are observed too.
-        if (c && inputs)
-            for (const Transform* t = &c->transform(); t; t = t->parent()) t->object().observe();
+    for (const Ref<Canvas>& c : canvases_)
         if (c && !c->is_nested()) sorted_.push_back(c.get());
-    }
     // By sort order, those of one order as they were added: an insertion sort in place, for a
     // handful of canvases (std::stable_sort would allocate a buffer each frame).
     for (std::size_t i = 1; i < sorted_.size(); ++i)
@@ -76,9 +72,9 @@ const std::vector<UiDrawItem>& UiSystem::draw_list() {
 
 Graphic* UiSystem::hit(const std::vector<UiDrawItem>& items, Vec2 p) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->rect.contains(p)) continue;  // before the graphic is read: most are elsewhere
         Graphic* g = it->graphic.get();
-        if (g && g->raycast_target && it->rect.contains(p) &&
-            (!it->clipped || it->clip.contains(p)))
+        if (g && g->raycast_target && (!it->masked || !g->maskable || it->clip.contains(p)))
             return g;
     }
     return nullptr;

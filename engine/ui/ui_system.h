@@ -4,19 +4,18 @@
 // Each frame, right after input is applied, every touch (in index order) and then the
 // mouse-driven primary pointer are hit-tested against the canvases, topmost first (unless no
 // touch is down and the mouse is idle, and the interface did not change: then nothing is
-// routed): the
-// canvas of the highest sort order, and in it the graphic drawn last. Only raycast-target
-// graphics of active objects catch pointers, and the notifications go to the nearest handler
-// up the hierarchy from the graphic caught (see PointerHandler).
+// routed): the canvas of the highest sort order, and in it the graphic drawn last. Only
+// raycast-target graphics of active objects catch pointers, and the notifications go to the
+// nearest handler up the hierarchy from the graphic caught (see PointerHandler).
 //
 // The draw list that routing, queries and drawing read is kept between frames and built again
 // only when something it follows from changed: a canvas came, went or changed its sort order,
 // scaler or screen; an element under one was activated, deactivated, added, removed, moved to
 // another parent or place, destroyed, or had a component added, enabled, disabled or
 // destroyed (the objects read are observed for this); an element's RectTransform fields or
-// its Transform's offset or scale, or a graphic's maskable flag, differ from what they were
-// (compared each time the list is used). Colours, raycast flags and texts are read from the
-// graphics when used, so they need no new list.
+// its Transform's offset or scale differ from what they were (compared each time the list is
+// used). Colours, raycast and maskable flags and texts are read from the graphics when used,
+// so they need no new list.
 #include <cstdint>
 #include <vector>
 

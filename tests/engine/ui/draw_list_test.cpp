@@ -79,7 +79,7 @@ void expect_kept_is_fresh(UiSystem& ui) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i].graphic, fresh[i].graphic) << i;
         EXPECT_EQ(kept[i].rect, fresh[i].rect) << i;
-        EXPECT_EQ(kept[i].clipped, fresh[i].clipped) << i;
+        EXPECT_EQ(kept[i].masked, fresh[i].masked) << i;
         EXPECT_EQ(kept[i].clip, fresh[i].clip) << i;
         EXPECT_EQ(kept[i].scale, fresh[i].scale) << i;
         EXPECT_EQ(fresh[i].scale, frame_of(fresh[i].graphic->object())->scale) << i;
@@ -161,6 +161,9 @@ TEST(DrawListTest, EveryChangeUnderAHeldFingerReachesItOnTheNextFrame) {
          {"base.leave", "cover.enter"}},
         {"the other canvas sorted on top",
          [](HeldFinger& s) { s.top.get_component<Canvas>()->sort_order = 5; },
+         {"cover.leave", "popup.enter"}},
+        {"the other canvas moved into this one, on top",
+         [](HeldFinger& s) { s.top.transform().set_parent(&s.canvas.transform(), false); },
          {"cover.leave", "popup.enter"}},
         {"the screen resized",
          [](HeldFinger& s) { s.world.set_screen_size(2160, 3840); },

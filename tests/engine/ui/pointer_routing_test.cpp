@@ -199,15 +199,15 @@ TEST_F(PointerRoutingTest, MaskClipsMaskableGraphicsOnly) {
     std::vector<UiDrawItem> items;
     ui.build_draw_list(items);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_FALSE(items[0].clipped) << "a mask does not clip its own graphic";
-    EXPECT_TRUE(items[1].clipped);
+    EXPECT_FALSE(items[0].clipped()) << "a mask does not clip its own graphic";
+    EXPECT_TRUE(items[1].clipped());
     EXPECT_EQ(items[1].clip, (Rect{{0, 0}, {400, 400}}));
 
     // Drawn outside any mask, it catches pointers there too.
     entry.object().get_component<Image>()->maskable = false;
     EXPECT_TRUE(ui.is_over_interface({450, 200}));
     ui.build_draw_list(items);
-    EXPECT_FALSE(items[1].clipped);
+    EXPECT_FALSE(items[1].clipped());
 }
 
 TEST_F(PointerRoutingTest, HandlerThatHidesItselfOnDownGetsNoMore) {
