@@ -41,11 +41,11 @@ T median(std::vector<T> values) {
 }  // namespace
 
 AutoplayRun play_autoplay(engine::World& world, int first, int last,
-                          const std::function<bool()>& keep_going) {
+                          const std::function<bool()>& keep_going, Shopping shopping) {
     AutoplayRun run;
     engine::SceneManager& scenes = engine::SceneManager::of(world);
     scenes.load_now(0);
-    AutoplayBot bot(world, first, last);
+    AutoplayBot bot(world, first, last, shopping);
     const double limit = kMaxSecondsPerLevel * (last - first + 1);
     while (!bot.finished()) {
         if ((keep_going && !keep_going()) || engine::Device::current().quit_requested ||
@@ -69,12 +69,12 @@ AutoplayRun play_autoplay(engine::World& world, int first, int last,
 }
 
 AutoplayRun play_autoplay_headless(int first, int last, std::uint64_t seed,
-                                   std::optional<engine::AdFill> ads) {
+                                   std::optional<engine::AdFill> ads, Shopping shopping) {
     engine::Platform::current().reset();
     set_ads(ads);
     engine::Store::install(engine::Store::in_memory());
     engine::World world(std::make_unique<engine::VirtualClock>(), seed);
-    return play_autoplay(world, first, last);
+    return play_autoplay(world, first, last, nullptr, shopping);
 }
 
 bool all_won(const AutoplayRun& run) {
@@ -85,12 +85,13 @@ bool all_won(const AutoplayRun& run) {
 
 void print_autoplay_table(std::ostream& out, const AutoplayRun& run) {
     out << "| level | result | on foot | in battle | coins before | coins after | deaths | "
-           "revives | upgrades |\n"
-        << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+           "revives | upgrades | train | gun |\n"
+        << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n";
     for (const LevelResult& r : run.results)
-        out << fmt::format("| {} | {} | {:.1f} s | {:.1f} s | {} | {} | {} | {} | {} |\n", r.level,
-                           r.won ? "won" : "lost", r.foot_seconds, r.battle_seconds, r.coins_before,
-                           r.coins_after, r.deaths, r.revives, r.upgrades);
+        out << fmt::format("| {} | {} | {:.1f} s | {:.1f} s | {} | {} | {} | {} | {} | {} | {} |\n",
+                           r.level, r.won ? "won" : "lost", r.foot_seconds, r.battle_seconds,
+                           r.coins_before, r.coins_after, r.deaths, r.revives, r.upgrades, r.train,
+                           r.gun);
     if (run.interrupted) out << "(stopped before the last level was played)\n";
 }
 
@@ -133,8 +134,9 @@ int run_autoplay(const Options& o, std::ostream& out) {
         std::vector<AutoplayRun> runs;
         bool won = true;
         for (int i = 0; i < *o.seeds && !g_interrupted; ++i) {
-            runs.push_back(play_autoplay_headless(
-                o.first_level, o.last_level, o.seed + static_cast<std::uint64_t>(i), o.ads_fill));
+            runs.push_back(play_autoplay_headless(o.first_level, o.last_level,
+                                                  o.seed + static_cast<std::uint64_t>(i),
+                                                  o.ads_fill, o.shopping));
             won = won && all_won(runs.back());
         }
         print_balance_report(out, runs);
@@ -144,8 +146,8 @@ int run_autoplay(const Options& o, std::ostream& out) {
     if (!o.data_dir) engine::Store::install(engine::Store::in_memory());
     engine::World world(std::make_unique<engine::VirtualClock>(), o.seed);
     engine::InputRecorder* recorder = start_recording(o, world);
-    const int status =
-        report_autoplay(out, play_autoplay(world, o.first_level, o.last_level, not_interrupted));
+    const int status = report_autoplay(
+        out, play_autoplay(world, o.first_level, o.last_level, not_interrupted, o.shopping));
     if (!finish_recording(o, recorder)) return 2;
     return status;
 }

@@ -25,12 +25,14 @@ struct AutoplayRun {
 // Plays levels `first` to `last` (1 to 15) in `world`, from the menu; the caller has installed
 // the store it starts from. `keep_going` is asked before every frame (false stops the run).
 AutoplayRun play_autoplay(engine::World& world, int first, int last,
-                          const std::function<bool()>& keep_going = nullptr);
+                          const std::function<bool()>& keep_going = nullptr,
+                          Shopping shopping = Shopping::Keep);
 
 // Headless, on the virtual clock, from a fresh install: a world seeded with `seed`, a fresh
 // store in memory, the simulated SDKs' default policies (every ad kind set to `ads` if given).
 AutoplayRun play_autoplay_headless(int first, int last, std::uint64_t seed,
-                                   std::optional<engine::AdFill> ads = std::nullopt);
+                                   std::optional<engine::AdFill> ads = std::nullopt,
+                                   Shopping shopping = Shopping::Keep);
 
 // The table of a run, and its exit status: 0 when every level was won, else 1.
 int report_autoplay(std::ostream& out, const AutoplayRun& run);

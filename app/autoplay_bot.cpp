@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -16,6 +18,7 @@
 #include "engine/tween/path_animation.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/pref_data.h"
 #include "game/foot/enemy_controller.h"
@@ -28,6 +31,7 @@
 #include "game/foot/player_movement.h"
 #include "game/foot/task_manager.h"
 #include "game/train/boss.h"
+#include "game/train/bullet_rocket.h"
 #include "game/train/canvas_train.h"
 #include "game/train/gun_control.h"
 #include "game/train/train_control.h"
@@ -68,10 +72,45 @@ float elevation_of(const Vec3& d) {
 
 bool alive(const engine::SceneObject* object) { return object && object->active_in_hierarchy(); }
 
+// The barrel's elevation (degrees) at which a rocket launched from `from` falls on `target`:
+// it leaves along the barrel at `speed` units a second plus `up_share` of that across it,
+// upwards, minus the velocity of the train it leaves (`carrier`), and then falls. The lowest
+// such elevation (the flattest arc); when none reaches the target, the one that comes nearest.
+float lob_elevation(const Vec3& from, const Vec3& target, float speed, float up_share,
+                    const Vec3& carrier, float gravity) {
+    const Vec3 across = flat(target - from);
+    const float distance = glm::length(across);
+    if (distance < 1e-3f) return 0.0f;
+    const Vec3 h = across / distance;
+    float best = 0.0f, best_miss = -std::numeric_limits<float>::infinity(), previous_miss = 0.0f;
+    for (float e = -30.0f; e <= 70.0f; e += 0.5f) {
+        const float r = glm::radians(e);
+        const Vec3 barrel = h * std::cos(r) + Vec3(0, std::sin(r), 0);
+        const Vec3 up = -h * std::sin(r) + Vec3(0, std::cos(r), 0);
+        const Vec3 v = (barrel + up * up_share) * speed - carrier;
+        const float ahead = glm::dot(v, h);
+        if (ahead <= 0.0f) break;
+        // Height above the target when the rocket is over it.
+        const float t = distance / ahead;
+        const float miss = from.y + v.y * t + 0.5f * gravity * t * t - target.y;
+        if (miss >= 0.0f) {
+            if (e == -30.0f) return e;
+            // Between the last two elevations, where the miss passes 0.
+            return e - 0.5f * miss / (miss - previous_miss);
+        }
+        previous_miss = miss;
+        if (miss > best_miss) {
+            best_miss = miss;
+            best = e;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::World& world, int first, int last)
-    : world_(world), last_(last), wanted_(first) {}
+AutoplayBot::AutoplayBot(engine::World& world, int first, int last, Shopping shopping)
+    : world_(world), last_(last), wanted_(first), shopping_(shopping) {}
 
 // ---- fingers ----
 
@@ -193,6 +232,8 @@ bool AutoplayBot::think() {
         // A new scene: every finger is off the glass.
         for (Finger& finger : fingers_) finger.down = false;
         drag_home_found_ = false;
+        turret_seen_ = false;
+        shop_step_[0] = shop_step_[1] = 0;
         found_.clear();
         path_frame_ = -1000;
         scene_ = scene;
@@ -231,23 +272,52 @@ bool AutoplayBot::think_overlays() {
 
 void AutoplayBot::think_menu() {
     if (shown("CanvasMenu/GameLoad")) return;
-    if (tap("CanvasMenu/SelectGunTrain/SelectButton")) return;
-    if (shown("CanvasMenu/SelectGunTrain")) return;
-    if (tap("CanvasMenu/SelectTrain/SelectButton")) return;
-    if (shown("CanvasMenu/SelectTrain")) return;
+    if (think_selector("CanvasMenu/SelectGunTrain", shop_step_[1])) return;
+    if (think_selector("CanvasMenu/SelectTrain", shop_step_[0])) return;
     char entry[64];
     std::snprintf(entry, sizeof entry, "CanvasMenu/SelectLevel/List/Level%02d", wanted_);
-    if (tap(entry)) return;
+    if (tap(entry)) {
+        chosen_ = wanted_;
+        return;
+    }
     if (shown("CanvasMenu/SelectLevel")) return;
     tap("CanvasMenu/Menu/PlayButton");
+}
+
+bool AutoplayBot::think_selector(std::string_view panel, int& step) {
+    if (!shown(panel)) return false;
+    const std::string at(panel);
+    if (shopping_ == Shopping::Keep) {
+        tap(at + "/SelectButton");
+        return true;
+    }
+    // Dearest: the items go up in price; page to the last, then back to the first one that is
+    // owned (select it) or that the coins pay for (buy it, then select it).
+    if (tap_wait_ > 0) return true;
+    if (step == 0) {
+        if (!tap(at + "/NextButton")) step = 1;
+        return true;
+    }
+    if (tap(at + "/SelectButton")) return true;
+    if (shown(at + "/BuyButton")) {
+        const engine::SceneObject* tag = shown(at + "/BorderPrice/Price");
+        const engine::Text* price = tag ? tag->get_component<engine::Text>() : nullptr;
+        if (price && std::atoi(price->text.c_str()) <= PrefData::cur_coin()) {
+            tap(at + "/BuyButton");
+            return true;
+        }
+    }
+    tap(at + "/PrevButton");
+    return true;
 }
 
 // A level scene. True when the bot wants the application started again.
 bool AutoplayBot::think_level() {
     const GameController* game = GameController::Instance.get();
     if (!game) return false;
-    if (game->idlevel != wanted_) {
-        // Not the level the bot is after (a level skipped by a failed one): back to the menu.
+    if (game->idlevel != wanted_ || (shopping_ == Shopping::Dearest && chosen_ != wanted_)) {
+        // Not the level the bot is after (a level skipped by a failed one), or one it went on
+        // to from a win popup when it goes shopping before each level: back to the menu.
         lift_fingers();
         return true;
     }
@@ -548,8 +618,12 @@ void AutoplayBot::think_battle() {
     if (!train || !boss || !turret || !hud || train->dead || boss->dead || !alive(&hud->object())) {
         touch_end(1);
         touch_end(3);
+        turret_seen_ = false;
         return;
     }
+    if (turret->cur_gun && turret->cur_gun->data) current().gun = turret->cur_gun->data->name;
+    if (const int t = PrefData::cur_train(); t >= 0 && t < static_cast<int>(train->datas.size()))
+        if (train->datas[t]) current().train = train->datas[t]->name;
     // Upgrades the balance pays for (their coin face is up), one tap at a time.
     if (upgrade_wait_ == 0) {
         for (const UpgradeButton* upgrade :
@@ -571,10 +645,27 @@ void AutoplayBot::think_battle() {
                 touch_begin(3, frame->screen_rect().center());
     // The gun turned to the boss: its barrel points down its back (-z).
     const Vec3 muzzle = -turret->transform().forward();
-    const Vec3 to =
-        boss->transform().position() + Vec3(0.0f, 1.5f, 0.0f) - turret->transform().position();
+    const Vec3 from = turret->transform().position();
+    const Vec3 to = boss->transform().position() + Vec3(0.0f, 1.5f, 0.0f) - from;
+    const float dt = world_.time().delta_time();
+    const Vec3 carrier = turret_seen_ && dt > 0.0f ? (from - turret_last_) / dt : Vec3(0.0f);
+    turret_last_ = from;
+    turret_seen_ = true;
+    float elevation = elevation_of(to);
+    // Rockets fly free and fall: the barrel raised so that their arc ends on the boss.
+    const TrainGunShoot* gun = turret->cur_gun.get();
+    const engine::SceneObject* shell =
+        gun && gun->bullet_pool ? gun->bullet_pool->go.get() : nullptr;
+    if (const BulletRocket* rocket = shell ? shell->get_component<BulletRocket>() : nullptr;
+        rocket && gun->data && gun->shoot_pos) {
+        const engine::PhysicsWorld* physics = world_.subsystem<engine::PhysicsWorld>();
+        elevation = lob_elevation(
+            gun->shoot_pos->position(), boss->transform().position() + Vec3(0.0f, 0.6f, 0.0f),
+            dt * static_cast<float>(gun->data->bullet_speed), rocket->up_direction, carrier,
+            physics ? physics->gravity().y : -9.81f);
+    }
     const float yaw = wrap_degrees(yaw_of(to) - yaw_of(muzzle));
-    const float pitch = elevation_of(to) - elevation_of(muzzle);
+    const float pitch = elevation - elevation_of(muzzle);
     drag(Vec2(yaw, pitch) * (0.5f * kPixelsPerDegree));
 }
 

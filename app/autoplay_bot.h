@@ -6,7 +6,8 @@
 // the train gun, taps on buttons, the fire button held. It never sets game state.
 //
 // It plays the levels from `first` to `last` (1 to 15) in order: from the menu it answers the
-// consent popup, opens the level list and picks the level, its train and gun; on foot it walks
+// consent popup, opens the level list and picks the level, its train and gun (the selected
+// ones, or with Shopping::Dearest the dearest its coins pay for, bought); on foot it walks
 // the mesh path to each quest item and takes it, shoots the enemies it sees, keeps away from
 // the roaming monster, boards the train, pulls the lever and takes the train gun; in battle it
 // buys the upgrades its coins pay for, turns the gun to the boss and holds fire; it watches
@@ -21,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/options.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
@@ -43,6 +45,8 @@ struct LevelResult {
     int revives = 0;  // rewarded revives: the train's, and the level HUD's after a time-over
     int upgrades = 0;
     int attempts = 0;
+    std::string train;  // what the last battle was fought with
+    std::string gun;
 };
 
 class AutoplayBot {
@@ -52,7 +56,7 @@ class AutoplayBot {
     // Game time one attempt may take before the bot gives it up (a bot that is stuck).
     static constexpr double kMaxAttemptSeconds = 900.0;
 
-    AutoplayBot(engine::World& world, int first, int last);
+    AutoplayBot(engine::World& world, int first, int last, Shopping shopping = Shopping::Keep);
 
     // Looks at the frame just run and queues the input for the next one. Returns true when the
     // application should be started again (the bot's way back to the menu after a death on
@@ -88,6 +92,8 @@ class AutoplayBot {
     engine::SceneObject* shown(std::string_view path) const;
     bool think_overlays();
     void think_menu();
+    // The train or gun selector at `panel`: true while the bot is busy with it.
+    bool think_selector(std::string_view panel, int& step);
     bool think_level();
     void think_foot();
     void think_battle();
@@ -102,6 +108,8 @@ class AutoplayBot {
     engine::World& world_;
     int last_;
     int wanted_;  // the level being played, 1 to 15
+    Shopping shopping_;
+    int chosen_ = 0;  // the level last picked from the menu
     bool finished_ = false;
     std::vector<LevelResult> results_;
     bool level_open_ = false;  // results_.back() is the level being played
@@ -131,6 +139,12 @@ class AutoplayBot {
     int upgrade_wait_ = 0;  // frames until the next upgrade tap
     engine::Vec2 drag_home_{540.0f, 1100.0f};
     bool drag_home_found_ = false;
+    // In the menu, with Shopping::Dearest: per selector (train, gun), 0 while paging to the
+    // last item, 1 while paging back to the first that is owned or paid for.
+    int shop_step_[2] = {0, 0};
+    // In battle: where the turret was on the last frame (the train's velocity).
+    engine::Vec3 turret_last_{0.0f};
+    bool turret_seen_ = false;
 
     Phase phase_ = Phase::None;
     bool won_pending_ = false;        // the win popup's continue was tapped

@@ -214,8 +214,9 @@ int run_windowed(const Options& options) {
             auto& frames =
                 world.add_subsystem<DesktopFrames>(world, *window, *renderer, &meter, false);
             status = report_autoplay(std::cout,
-                                     play_autoplay(world, options.first_level, options.last_level,
-                                                   [&frames] { return !frames.quit(); }));
+                                     play_autoplay(
+                                         world, options.first_level, options.last_level,
+                                         [&frames] { return !frames.quit(); }, options.shopping));
             world.application_quit();
         } else {
             load_start_scene(engine::SceneManager::of(world), options.scene.value_or("0"));

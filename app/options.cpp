@@ -178,7 +178,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
         "through the game's input, as a player: prints one row per level (result, game time "
         "on foot and in battle, coins before and after, deaths, revives, upgrades); exit 0 "
         "only if every level was won");
-    std::string levels, speed;
+    std::string levels, speed, buy;
     auto* levels_opt = cli.add_option("--levels", levels,
                                       "with --autoplay: the levels to play, A to B (default "
                                       "1-15)")
@@ -208,6 +208,15 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
                           ->type_name("fast|real")
                           ->check(CLI::IsMember({"fast", "real"}).description(""))
                           ->needs(autoplay_opt);
+    auto* buy_opt = cli.add_option("--buy", buy,
+                                   "with --autoplay: the train and gun the bot plays with: "
+                                   "keep, the selected ones (default; train 0 and gun 0 from "
+                                   "a fresh store); dearest, before each level it buys in the "
+                                   "menu the dearest train and gun its coins pay for, or takes "
+                                   "the dearest it owns")
+                        ->type_name("keep|dearest")
+                        ->check(CLI::IsMember({"keep", "dearest"}).description(""))
+                        ->needs(autoplay_opt);
     cli.add_flag("--help-script", o.help_script,
                  "print the automation script commands as a Markdown table, then exit");
 
@@ -241,6 +250,7 @@ std::optional<Options> parse_options(int argc, const char* const* argv, std::ost
     if (*levels_opt) parse_levels(levels, o.first_level, o.last_level);
     if (*seeds_opt) o.seeds = seeds;
     o.real_speed = *speed_opt && speed == "real";
+    if (*buy_opt && buy == "dearest") o.shopping = Shopping::Dearest;
 
     const auto usage_error = [&](const std::string& message) {
         err << "morvath: " << message << "\ntry morvath --help\n";

@@ -11,6 +11,12 @@
 
 namespace app {
 
+// Which train and gun the autoplay bot takes in the menu before each level (--buy).
+enum class Shopping {
+    Keep,     // the selected ones (train 0 and gun 0 on a fresh store)
+    Dearest,  // the dearest one owned or paid for with the coins, bought
+};
+
 struct Options {
     bool update_content = false;
     bool help_script = false;
@@ -39,12 +45,14 @@ struct Options {
     int width = 540;  // the window's, or the screenshot's, size in pixels
     int height = 960;
     // --autoplay: the bot plays levels first_level to last_level (--levels A-B); --seeds N
-    // plays them over N seeds for the balance report; --speed real plays in the window.
+    // plays them over N seeds for the balance report; --speed real plays in the window;
+    // --buy dearest buys trains and guns in the menu.
     bool autoplay = false;
     int first_level = 1;
     int last_level = 15;
     std::optional<int> seeds;
     bool real_speed = false;
+    Shopping shopping = Shopping::Keep;
 
     // Whether these options run the game in a window (else headless).
     bool windowed() const;

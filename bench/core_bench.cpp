@@ -49,4 +49,32 @@ void BM_VirtualCallLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualCallLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Beside the floor, not instead of it. The compiler sees that Counter is the only Updatable
+// there is and turns the floor's calls into inlined increments: the floor makes no call. This
+// loop makes one per object (not inlined), over objects as large as the trivial component (a
+// component carries its object, its liveness for Refs, its list slots and flags), each
+// allocated on its own: the world's walk against calls of the same kind over the same bytes.
+// A hierarchy of its own, so that the floor's code stays as it was.
+class SizedUpdatable {
+  public:
+    virtual ~SizedUpdatable() = default;
+    virtual void update() = 0;
+};
+
+class SizedCounter final : public SizedUpdatable {
+  public:
+    [[gnu::noinline]] void update() override { ++updates; }
+    int updates = 0;
+    char rest[sizeof(Trivial) - sizeof(void*) - sizeof(int)] = {};
+};
+
+void BM_CalledLoopComponentSized(benchmark::State& state) {
+    std::vector<std::unique_ptr<SizedUpdatable>> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<SizedCounter>());
+    for (auto _ : state)
+        for (const auto& object : objects) object->update();
+    benchmark::DoNotOptimize(objects.data());
+}
+BENCHMARK(BM_CalledLoopComponentSized)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

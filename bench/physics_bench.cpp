@@ -1,10 +1,12 @@
-// Physics: one step of a busy battle scene, and one ray cast against a level mesh.
+// Physics: one step of a busy battle scene, of a scene where little of much moves, and of
+// bullets in flight; one ray cast against a level mesh.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/layer_collisions.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -60,6 +62,84 @@ void BM_PhysicsStep100Bodies20Triggers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhysicsStep100Bodies20Triggers)->Unit(benchmark::kMicrosecond);
+
+// 1,000 kinematic colliders standing still (half of them triggers: pickups, zones, props on
+// platforms) and 10 kinematic sweepers moving through them: a step costs what moves.
+void BM_PhysicsStep1000StillKinematics10Moving(benchmark::State& state) {
+    World world;
+    world.time().set_target_frame_rate(50);  // one frame is one physics step
+    std::vector<Transform*> sweepers;
+    {
+        World::LoadBatch batch(world);
+        for (int i = 0; i < 1000; ++i) {
+            SceneObject& prop = world.create_object("prop");
+            prop.transform().set_position({(i % 40) * 2.0f, 0, (i / 40) * 2.0f});
+            auto& box = prop.add_component<BoxCollider>();
+            box.is_trigger = i % 2 == 0;
+            prop.add_component<RigidBody>().is_kinematic = true;
+        }
+        for (int i = 0; i < 10; ++i) {
+            SceneObject& sweeper = world.create_object("sweeper");
+            sweeper.transform().set_position({0, 0, i * 5.0f + 1.0f});
+            sweeper.add_component<SphereCollider>().is_trigger = true;
+            sweeper.add_component<RigidBody>().is_kinematic = true;
+            sweepers.push_back(&sweeper.transform());
+        }
+    }
+    world.step();
+    int frame = 0;
+    for (auto _ : state) {
+        const float x = 40.0f + 39.0f * std::sin(0.02f * static_cast<float>(frame++));
+        for (Transform* t : sweepers) t->set_position({x, 0, t->position().z});
+        world.step();
+    }
+}
+BENCHMARK(BM_PhysicsStep1000StillKinematics10Moving)->Unit(benchmark::kMicrosecond);
+
+// 300 bullets in flight, one after another along a line as a gun fires them (bodies without
+// gravity whose trigger balls overlap their neighbours'), towards a target zone: with every
+// layer meeting every layer (0), and with the bullets on a layer that meets only the
+// target's (1).
+void BM_PhysicsStep300BulletsInFlight(benchmark::State& state) {
+    constexpr int kBullets = 300, kBulletLayer = 8;
+    World world;
+    world.time().set_target_frame_rate(50);
+    if (state.range(0) == 1) {
+        LayerCollisions layers;
+        layers.set_collides_with(kBulletLayer, LayerMask::of(0));
+        world.ensure_subsystem<PhysicsWorld>().set_layer_collisions(layers);
+    }
+    std::vector<RigidBody*> bullets;
+    {
+        World::LoadBatch batch(world);
+        SceneObject& target = world.create_object("target");
+        target.transform().set_position({0, 0, 100});
+        auto& zone = target.add_component<BoxCollider>();
+        zone.size = {4, 4, 4};
+        zone.is_trigger = true;
+        for (int i = 0; i < kBullets; ++i) {
+            SceneObject& bullet = world.create_object("bullet");
+            bullet.set_layer(kBulletLayer);
+            bullet.transform().set_position({0, 0, 0.5f * static_cast<float>(i)});
+            auto& ball = bullet.add_component<SphereCollider>();
+            ball.is_trigger = true;
+            ball.radius = 0.3f;
+            bullet.add_component<RigidBody>().use_gravity = false;
+            bullets.push_back(bullet.get_component<RigidBody>());
+        }
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        // Every bullet flies 0.5 m a step; each in turn starts again from the muzzle.
+        RigidBody& restarted = *bullets[static_cast<std::size_t>(frame++ % kBullets)];
+        restarted.transform().set_position({0, 0, 0});
+        for (RigidBody* bullet : bullets) bullet->set_velocity({0, 0, 25});
+        world.step();
+    }
+    state.SetLabel(state.range(0) == 1 ? "bullets meet only the target's layer"
+                                       : "every layer meets every layer");
+}
+BENCHMARK(BM_PhysicsStep300BulletsInFlight)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A hilly ground of 50 x 20 quads (2,000 triangles), cast at from above at a slant with no
 // length limit, as an aim ray through the middle of the view.

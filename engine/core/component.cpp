@@ -22,6 +22,14 @@ void Component::set_enabled(bool enabled) {
     world().handle_component_enabled_change(*this);
 }
 
+void Component::on_fixed_update() {
+    if (object_) world().stop_dispatch(world().fixed_updates_, fixed_update_slot_);
+}
+
+void Component::on_update() {
+    if (object_) world().stop_dispatch(world().updates_, update_slot_);
+}
+
 Component::KindBit Component::new_kind_bit() {
     static int next = 0;
     if (next >= 32) throw std::logic_error("more than 32 component kinds");

@@ -10,7 +10,11 @@
 //   on_fixed_update / on_update   per physics step / per frame, while active and enabled
 //   on_disable  each time it stops being active and enabled
 //   on_destroy  once, if it was created
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "engine/core/block_pool.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -24,6 +28,19 @@ class Component : public Trackable {
   public:
     Component() = default;
     ~Component() override = default;
+
+    // Components live in blocks (engine/core/block_pool.h): the world's per-frame walks over
+    // them then read memory in order.
+    static void* operator new(std::size_t size) { return block_pool::allocate(size); }
+    static void operator delete(void* piece, std::size_t size) noexcept {
+        block_pool::deallocate(piece, size);
+    }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* piece, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(piece, size, align);
+    }
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
@@ -42,10 +59,10 @@ class Component : public Trackable {
     virtual void on_create() {}
     virtual void on_enable() {}
     virtual void on_start() {}
-    // Run each fixed step and each frame. Left as they are, the world stops calling them after
-    // the first time (an override must not call these).
-    virtual void on_fixed_update() { fixed_update_unused_ = true; }
-    virtual void on_update() { update_unused_ = true; }
+    // Run each fixed step and each frame. Left as they are, they take the component off the
+    // world's list for them the first time they run (an override must not call these).
+    virtual void on_fixed_update();
+    virtual void on_update();
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider& /*other*/) {}
@@ -71,16 +88,20 @@ class Component : public Trackable {
     friend class World;
     friend class SceneObject;
 
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
     SceneObject* object_ = nullptr;
-    std::size_t live_index_ = 0;
+    // Its places in the world's lists: all created components, and those whose on_fixed_update
+    // and on_update the world calls.
+    std::uint32_t live_index_ = 0;
+    std::uint32_t fixed_update_slot_ = kNoSlot;
+    std::uint32_t update_slot_ = kNoSlot;
     KindBit kind_bits_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool running_ = false;  // enabled and active: on_enable was the last call
     bool destroy_pending_ = false;
-    bool fixed_update_unused_ = false;
-    bool update_unused_ = false;
 };
 
 }  // namespace engine

@@ -25,7 +25,8 @@ void write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     if (s.sink) s.sink(line);
     // Bounded so a long headless run cannot grow without limit.
-    if (s.captured.size() >= 100000) s.captured.erase(s.captured.begin(), s.captured.begin() + 50000);
+    if (s.captured.size() >= 100000)
+        s.captured.erase(s.captured.begin(), s.captured.begin() + 50000);
     s.captured.push_back(std::move(line));
 }
 

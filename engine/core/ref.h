@@ -14,7 +14,7 @@ struct Liveness {
 
 // Base of everything a Ref can point at.
 class Trackable {
-public:
+  public:
     Trackable() = default;
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
@@ -23,23 +23,22 @@ public:
     bool is_alive() const { return liveness_->alive; }
     const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
 
-protected:
+  protected:
     void mark_destroyed() { liveness_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : target_(target), liveness_(target ? target->liveness() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return liveness_ && liveness_->alive ? target_ : nullptr; }
     T* operator->() const { return get(); }
@@ -58,7 +57,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* other) const { return get() == other; }
 
-private:
+  private:
     T* target_ = nullptr;
     std::shared_ptr<const Liveness> liveness_;
 };

@@ -8,7 +8,7 @@ namespace engine {
 
 // Where a frame's real time comes from.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Real seconds since the previous call (the first call returns one frame's worth).
     virtual double advance(int target_frame_rate) = 0;
@@ -16,22 +16,22 @@ public:
 
 // Exactly 1 / target frame rate of real time per frame: headless runs, tests, autoplay.
 class VirtualClock final : public Clock {
-public:
+  public:
     double advance(int target_frame_rate) override;
 };
 
 // The machine's monotonic clock: the desktop front end.
 class RealClock final : public Clock {
-public:
+  public:
     double advance(int target_frame_rate) override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_{};
     bool started_ = false;
 };
 
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
     // A long stall (a debugger, a slow load) is not caught up beyond this much game time.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
@@ -58,7 +58,7 @@ public:
     int begin_frame(double real_seconds);
     void set_in_fixed_step(bool in_step) { in_fixed_step_ = in_step; }
 
-private:
+  private:
     float delta_time_ = 0.0f;
     float unscaled_delta_time_ = 0.0f;
     double time_ = 0.0;

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 
@@ -29,11 +30,22 @@ World::~World() {
         if (object.is_alive() && !object.transform_.parent_) destroy_now(object);
     }
     objects_.clear();
+    // In the order they were added; one that a later one's destructor asks for reads as gone.
+    for (std::unique_ptr<Subsystem>& system : subsystems_) {
+        std::replace(by_slot_.begin(), by_slot_.end(), system.get(),
+                     static_cast<Subsystem*>(nullptr));
+        system.reset();
+    }
     subsystems_.clear();
     if (g_current == this) g_current = nullptr;
 }
 
 World* World::current() { return g_current; }
+
+std::size_t new_subsystem_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 const char* phase_name(Phase phase) {
     switch (phase) {
@@ -158,8 +170,12 @@ World::LoadBatch::~LoadBatch() {
 
 void World::create_component(Component& component) {
     component.created_ = true;
-    component.live_index_ = live_.size();
+    component.live_index_ = static_cast<std::uint32_t>(live_.size());
     live_.push_back(&component);
+    component.fixed_update_slot_ = static_cast<std::uint32_t>(fixed_updates_.size());
+    fixed_updates_.push_back(&component);
+    component.update_slot_ = static_cast<std::uint32_t>(updates_.size());
+    updates_.push_back(&component);
     pending_start_.emplace_back(&component);
     component.on_create();
 }
@@ -172,8 +188,15 @@ void World::start_running(Component& component) {
 void World::stop_running(Component& component) {
     component.running_ = false;
     for (std::size_t s = 0; s < subsystems_.size(); ++s)
-        subsystems_[s].system->component_stopped(component);
+        subsystems_[s]->component_stopped(component);
     component.on_disable();
+}
+
+void World::stop_dispatch(std::vector<Component*>& list, std::uint32_t& slot) {
+    if (slot == Component::kNoSlot) return;
+    list[slot] = nullptr;
+    slot = Component::kNoSlot;
+    dispatch_has_gaps_ = true;
 }
 
 void World::handle_component_added(Component& component) {
@@ -263,18 +286,31 @@ void World::destroy_component_now(Component& component) {
     if (component.created_) {
         component.on_destroy();
         for (std::size_t s = 0; s < subsystems_.size(); ++s)
-            subsystems_[s].system->component_destroyed(component);
+            subsystems_[s]->component_destroyed(component);
         if (component.live_index_ < live_.size() && live_[component.live_index_] == &component)
             live_[component.live_index_] = nullptr;
+        stop_dispatch(fixed_updates_, component.fixed_update_slot_);
+        stop_dispatch(updates_, component.update_slot_);
     }
     component.mark_destroyed();
     has_destroyed_ = true;
 }
 
+void World::compact_dispatch(std::vector<Component*>& list, std::uint32_t Component::*slot) {
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = static_cast<std::uint32_t>(i);
+}
+
 void World::erase_destroyed() {
     // Compacting the lists a walk in progress indexes would leave it reading past their end;
     // inside a frame the compaction waits for its end.
-    if (!has_destroyed_ || locked()) return;
+    if (locked()) return;
+    if (dispatch_has_gaps_) {
+        dispatch_has_gaps_ = false;
+        compact_dispatch(fixed_updates_, &Component::fixed_update_slot_);
+        compact_dispatch(updates_, &Component::update_slot_);
+    }
+    if (!has_destroyed_) return;
     has_destroyed_ = false;
     for (auto& object : objects_) {
         auto& list = object->components_;
@@ -282,7 +318,8 @@ void World::erase_destroyed() {
     }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->is_alive(); });
     std::erase(live_, nullptr);
-    for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->live_index_ = i;
+    for (std::size_t i = 0; i < live_.size(); ++i)
+        live_[i]->live_index_ = static_cast<std::uint32_t>(i);
 }
 
 void World::flush_destroys() {
@@ -327,20 +364,18 @@ void World::run_pending_starts() {
     starting_.clear();
 }
 
+// By index, each entry read afresh: a call may append to the list (a component created now
+// runs from the next frame) or empty an entry.
 void World::run_fixed_updates() {
-    const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && c->running_ && !c->fixed_update_unused_) c->on_fixed_update();
-    }
+    const std::size_t count = fixed_updates_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = fixed_updates_[i]; c && c->started_ && c->running_) c->on_fixed_update();
 }
 
 void World::run_updates() {
-    const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && c->running_ && !c->update_unused_) c->on_update();
-    }
+    const std::size_t count = updates_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = updates_[i]; c && c->started_ && c->running_) c->on_update();
 }
 
 void World::run_phase(Phase phase) {

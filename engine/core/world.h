@@ -34,7 +34,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -60,6 +59,14 @@ enum class Phase : std::uint8_t {
 };
 inline constexpr std::size_t kPhaseCount = static_cast<std::size_t>(Phase::Render) + 1;
 const char* phase_name(Phase phase);
+
+// A number for each subsystem type, 0, 1, 2 ... in the order the types are first asked for.
+std::size_t new_subsystem_slot();
+template <class T>
+std::size_t subsystem_slot() {
+    static const std::size_t slot = new_subsystem_slot();
+    return slot;
+}
 
 // An engine service hooked into the frame loop: run() once in its phase each frame (once per
 // fixed step in FixedStep). A service with nothing to do each frame says Phase::Update and
@@ -172,7 +179,10 @@ class World {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
         by_phase_[static_cast<std::size_t>(ref.phase())].push_back(&ref);
-        subsystems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        subsystems_.push_back(std::move(s));
+        const std::size_t slot = subsystem_slot<T>();
+        if (by_slot_.size() <= slot) by_slot_.resize(slot + 1, nullptr);
+        if (!by_slot_[slot]) by_slot_[slot] = &ref;
         return ref;
     }
     // The subsystem of type T, added (default-constructed) on first use.
@@ -181,11 +191,12 @@ class World {
         if (T* s = subsystem<T>()) return *s;
         return add_subsystem<T>();
     }
+    // The first subsystem of exactly type T that was added, or nullptr. An index, no search:
+    // subsystems are looked up on per-frame paths.
     template <class T>
     T* subsystem() const {
-        for (const auto& s : subsystems_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
-        return nullptr;
+        const std::size_t slot = subsystem_slot<T>();
+        return slot < by_slot_.size() ? static_cast<T*>(by_slot_[slot]) : nullptr;
     }
 
     // Moves on at each change of an observed object (see SceneObject::observe): an observer
@@ -199,10 +210,7 @@ class World {
     void handle_component_enabled_change(Component& component);
 
   private:
-    struct SubsystemEntry {
-        std::type_index type;
-        std::unique_ptr<Subsystem> system;
-    };
+    friend class Component;
 
     // Holds the lock for a scope.
     class Lock {
@@ -224,6 +232,10 @@ class World {
     void run_updates();
     void flush_destroys();
     void propagate_activation(SceneObject& object, bool active);
+    // Takes the component off a dispatch list (its slot stays empty until the frame ends).
+    void stop_dispatch(std::vector<Component*>& list, std::uint32_t& slot);
+    // Closes the gaps of a dispatch list and gives the components their new slots.
+    static void compact_dispatch(std::vector<Component*>& list, std::uint32_t Component::*slot);
     void create_component(Component& component);
     void start_running(Component& component);
     void stop_running(Component& component);
@@ -245,6 +257,12 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> objects_;
     // Created components in creation order; destroyed slots are nulled until the frame ends.
     std::vector<Component*> live_;
+    // The dispatch lists: created components whose on_fixed_update / on_update the world
+    // calls (while started and running), in creation order. A component whose call is left as
+    // Component has it takes itself off the first time; destroyed ones leave an empty slot.
+    std::vector<Component*> fixed_updates_;
+    std::vector<Component*> updates_;
+    bool dispatch_has_gaps_ = false;
     std::vector<Ref<Component>> pending_start_;
     std::vector<Ref<Component>> starting_;      // those run_pending_starts() is starting
     std::vector<Transform*> activation_stack_;  // children propagate_activation() walks
@@ -254,7 +272,9 @@ class World {
     int lock_depth_ = 0;
     std::uint64_t observed_version_ = 0;
     std::optional<Phase> phase_;
-    std::vector<SubsystemEntry> subsystems_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    // By subsystem_slot<T>(): the first subsystem of each type added.
+    std::vector<Subsystem*> by_slot_;
     // The subsystems of each phase, in the order they were added (owned by subsystems_).
     std::array<std::vector<Subsystem*>, kPhaseCount> by_phase_;
     PhaseTimer phase_timer_;

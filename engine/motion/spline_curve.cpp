@@ -97,7 +97,16 @@ Vec3 SplineCurve::point_at(float distance) const {
 
 Vec3 SplineCurve::direction_at(float distance) const {
     if (segments_.empty()) return Vec3(0, 0, 1);
+    return tangent(parameter_at(distance));
+}
+
+SplineCurve::Pose SplineCurve::pose_at(float distance) const {
+    if (segments_.empty()) return {point_at(distance), Vec3(0, 0, 1)};
     const float parameter = parameter_at(distance);
+    return {evaluate(parameter), tangent(parameter)};
+}
+
+Vec3 SplineCurve::tangent(float parameter) const {
     Vec3 d = derivative(parameter);
     // Where two points coincide the tangent vanishes; the chord ahead still says the way.
     if (glm::length(d) < 1e-6f) d = evaluate(parameter + 0.01f) - evaluate(parameter);

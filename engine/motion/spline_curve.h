@@ -33,6 +33,12 @@ class SplineCurve {
     Vec3 point_at(float distance) const;
     // The unit tangent at `distance` (wrapped); +z where the curve has no direction.
     Vec3 direction_at(float distance) const;
+    // Both at once, finding the distance in the arc-length table once.
+    struct Pose {
+        Vec3 point;
+        Vec3 direction;
+    };
+    Pose pose_at(float distance) const;
 
   private:
     // From one point to the next, as a cubic Hermite piece with the curve's tangents.
@@ -43,6 +49,7 @@ class SplineCurve {
     float parameter_at(float distance) const;
     Vec3 evaluate(float parameter) const;
     Vec3 derivative(float parameter) const;
+    Vec3 tangent(float parameter) const;
     const Segment& segment_of(float parameter, float& t) const;
 
     std::vector<Vec3> points_;

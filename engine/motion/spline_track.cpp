@@ -16,15 +16,20 @@ Vec3 SplineTrack::position_at(float distance) const {
 }
 
 Vec3 SplineTrack::direction_at(float distance) const {
-    const Vec3 d = glm::mat3(transform().local_to_world()) * curve().direction_at(distance);
+    return world_direction(curve().direction_at(distance));
+}
+
+Vec3 SplineTrack::world_direction(const Vec3& local_direction) const {
+    const Vec3 d = glm::mat3(transform().local_to_world()) * local_direction;
     const float length = glm::length(d);
     return length > 0.0f ? d / length : Vec3(0, 0, 1);
 }
 
 void SplineTrack::place(Transform& target, float distance) const {
-    const Vec3 position = position_at(distance);
+    const SplineCurve::Pose pose = curve().pose_at(distance);
+    const Vec3 position = transform().transform_point(pose.point);
     target.set_position(position);
-    target.look_at(position + direction_at(distance));
+    target.look_at(position + world_direction(pose.direction));
 }
 
 ENGINE_REGISTER_COMPONENT(SplineTrack, Component) {

@@ -32,6 +32,7 @@ class SplineTrack final : public Component {
   private:
     // Remade whenever the points or the closed flag have changed since.
     const SplineCurve& curve() const;
+    Vec3 world_direction(const Vec3& local_direction) const;
     mutable SplineCurve curve_;
 };
 

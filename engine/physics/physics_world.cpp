@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -23,11 +25,14 @@ constexpr float kGravity = -9.81f;
 constexpr float kMinimumMass = 1e-4f;
 
 // Broadphase groups. Moving bodies meet every solid; fixed solids (colliders without a body,
-// kinematic bodies) meet only moving bodies. Triggers meet nothing in the simulation: they
-// are tested on their own after each step.
+// kinematic bodies) meet only moving bodies. Triggers meet everything in the broadphase, so
+// that the pairs it keeps are those a trigger test looks at, and nothing in the simulation:
+// no contact is made for them (see skip_triggers). The layer collisions and the rules of
+// who pairs come on top of these (BodyFilter).
 constexpr int kMovingGroup = 1;
 constexpr int kFixedGroup = 2;
 constexpr int kTriggerGroup = 4;
+constexpr int kAllGroups = kMovingGroup | kFixedGroup | kTriggerGroup;
 
 btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -100,19 +105,25 @@ struct Entry {
     std::vector<Slot*> children;  // the solids of the body, by compound child index
     Handle handle;
     int group = 0, mask = 0;  // of the body in the broadphase
+    int layer = 0;            // its object's, as its Bullet objects were filtered
     Vec3 force{0.0f};
     // Inert while its object is inactive (a pooled object), Bullet objects kept in the world;
     // `body_parked` when its body was running as it left.
     bool parked = false;
     bool body_parked = false;
-    bool rebuild_on_return = false;  // a part of it went away meanwhile
+    bool rebuild_on_return = false;  // a part of it went away meanwhile, or the layers changed
+    bool teleported = false;         // moved to its transform before the step, not yet placed
+    bool kinematic_moved = false;    // moved to its transform since the last step
 
-    // The transform as last read or written.
+    // The transform as last read or written, and its pose stamp then.
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
+    std::uint64_t pose_stamp = 0;
 
     bool moving() const { return rigid && !settings.kinematic; }
+    // A body without solids meets nothing: it is simulated, but has no broadphase proxy.
+    bool body_in_broadphase() const { return rigid && rigid->getBroadphaseHandle(); }
     // The solid a query reported on the body, by the compound's child index.
     const Slot* child(int index) const {
         if (children.size() == 1) return children.front();
@@ -227,6 +238,46 @@ struct Solver : btSequentialImpulseConstraintSolver {
     }
 };
 
+// Bullet's dynamics world with its bounds pass over the moving bodies only (Bullet's own
+// goes over every object, every step). Everything else has its bounds brought up to date
+// where it moves: when it follows its transform, or when a body carries it. No body uses
+// continuous collision (none is given a motion threshold), so there are no predictive
+// contacts to make: Bullet's pass for them would only work out every body's next pose.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isKinematicObject() && body->isActive() && body->getBroadphaseHandle())
+                updateSingleAabb(body);
+        }
+    }
+    void createPredictiveContacts(btScalar) override {}
+};
+
+// Trigger pairs stay out of the narrow phase: the trigger test looks at them after the step.
+void skip_triggers(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                   const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse())
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Asks the pair cache for every pair of `proxy` with what its bounds touch, as the broadphase
+// does for a new proxy (one that comes back in place would otherwise wait until it moves).
+struct PairMaker : btBroadphaseAabbCallback {
+    PairMaker(btBroadphaseProxy& proxy, btOverlappingPairCache& cache)
+        : proxy(proxy), cache(cache) {}
+    bool process(const btBroadphaseProxy* other) override {
+        if (other != &proxy)
+            cache.addOverlappingPair(&proxy, const_cast<btBroadphaseProxy*>(other));
+        return true;
+    }
+    btBroadphaseProxy& proxy;
+    btOverlappingPairCache& cache;
+};
+
 // The rest of Bullet's lists (the pair cache, the contact manifolds, the islands and what the
 // world hands its solver) only grow too, and cannot be reserved from outside. A step of a
 // crowd of bodies, two clusters of kClusterBodies in touch, grows them to room for a busy
@@ -260,7 +311,8 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     Solver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    LayerCollisions layers;
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the order objects joined
     std::unordered_map<const SceneObject*, Entry*> by_object;
@@ -269,7 +321,9 @@ struct PhysicsWorld::Impl {
     // Pairs reported entered and not yet left, and those found touching in the last step.
     TouchSet touching, contacts;
     TouchSet found_touching, found_contacts;
-    std::vector<const Handle*> candidates;
+    // The moving bodies whose step moved them, and the objects below one to follow them.
+    std::vector<Entry*> moved;
+    std::vector<const Transform*> carried;
     // The events of the last step, and those waiting to be told.
     std::vector<CollisionEvent> trigger_events, contact_events;
     mutable std::vector<const Slot*> query_slots;
@@ -281,6 +335,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&body_filter);
+        dispatcher.setNearCallback(&skip_triggers);
         make_room(world);
         // Room for the pairs and events of a busy scene: growing them in play allocates.
         constexpr std::size_t kPairs = 64;
@@ -288,7 +343,8 @@ struct PhysicsWorld::Impl {
             pairs->reserve(kPairs);
         trigger_events.reserve(kPairs);
         contact_events.reserve(kPairs);
-        candidates.reserve(kPairs);
+        moved.reserve(kPairs);
+        carried.reserve(kPairs);
         left_pairs.reserve(kPairs);
         listeners.reserve(kPairs);
     }
@@ -317,7 +373,8 @@ struct PhysicsWorld::Impl {
         return !body || body != body_entry(b);
     }
 
-    // Keeps a body clear of the fixed colliders on its own descendants.
+    // The pairs the broadphase keeps: of groups that meet, on layers that meet, and never
+    // a body with the fixed colliders on its own descendants.
     struct BodyFilter : btOverlapFilterCallback {
         explicit BodyFilter(const Impl& impl) : impl(impl) {}
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -328,7 +385,9 @@ struct PhysicsWorld::Impl {
                 handle_of(static_cast<const btCollisionObject*>(a->m_clientObject));
             const Handle* second =
                 handle_of(static_cast<const btCollisionObject*>(b->m_clientObject));
-            return !first || !second || impl.may_pair(*first->entry, *second->entry);
+            if (!first || !second) return true;
+            return impl.layers.meet(first->entry->layer, second->entry->layer) &&
+                   impl.may_pair(*first->entry, *second->entry);
         }
         const Impl& impl;
     };
@@ -382,6 +441,8 @@ struct PhysicsWorld::Impl {
 
     void build(Entry& entry, const Motion& motion) {
         const Transform& t = entry.object->transform();
+        entry.layer = entry.object->layer();
+        entry.pose_stamp = t.pose_stamp();
         entry.position = t.position();
         entry.rotation = t.rotation();
         entry.scale = t.lossy_scale();
@@ -409,11 +470,11 @@ struct PhysicsWorld::Impl {
                 object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 s.group = kTriggerGroup;
-                s.mask = 0;
+                s.mask = kAllGroups;
             } else {
                 object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
                 s.group = kFixedGroup;
-                s.mask = kMovingGroup;
+                s.mask = kMovingGroup | kTriggerGroup;
             }
             world.addCollisionObject(object.get(), s.group, s.mask);
             s.bt_object = std::move(object);
@@ -507,8 +568,7 @@ struct PhysicsWorld::Impl {
         // Bullet has one friction per body: that of its first solid.
         info.m_friction = entry.children.empty() ? 0.0f : entry.children.front()->friction;
         auto rigid = std::make_unique<btRigidBody>(info);
-        // Sleeping bodies would miss transforms moved under them and triggers moved onto them.
-        rigid->setActivationState(DISABLE_DEACTIVATION);
+        rigid->setActivationState(resting_state(s));
         if (s.kinematic)
             rigid->setCollisionFlags(rigid->getCollisionFlags() |
                                      btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -516,16 +576,43 @@ struct PhysicsWorld::Impl {
         if (s.freeze_rotation) rigid->setAngularFactor(0);
         entry.handle = {&entry, nullptr};
         rigid->setUserPointer(&entry.handle);
-        entry.mask = entry.children.empty() ? 0
-                     : s.kinematic          ? kMovingGroup
-                                            : kMovingGroup | kFixedGroup;
+        entry.mask = s.kinematic ? kMovingGroup | kTriggerGroup : kAllGroups;
         entry.group = s.kinematic ? kFixedGroup : kMovingGroup;
         world.addRigidBody(rigid.get(), entry.group, entry.mask);
+        if (entry.children.empty()) {
+            // Nothing of it to meet: out of the broadphase, where it would only be passed over;
+            // and with no shape to spin, its made-up inertia has no gyroscopic effect.
+            rigid->setFlags(rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+            world.getPairCache()->removeOverlappingPairsContainingProxy(
+                rigid->getBroadphaseHandle(), &dispatcher);
+            broadphase.destroyProxy(rigid->getBroadphaseHandle(), &dispatcher);
+            rigid->setBroadphaseHandle(nullptr);
+        }
         if (!s.kinematic) {
             rigid->setLinearVelocity(motion.linear);
             rigid->setAngularVelocity(s.freeze_rotation ? btVector3(0, 0, 0) : motion.angular);
         }
         entry.rigid = std::move(rigid);
+    }
+
+    // A moving body never sleeps: it would miss transforms moved under it and triggers moved
+    // onto it. A kinematic one sleeps while it stands still (see follow_transform): Bullet then
+    // passes over it, and its velocity is zero.
+    static int resting_state(const BodySettings& settings) {
+        return settings.kinematic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    }
+
+    // A kinematic body whose transform did not move since the last step comes to rest.
+    static void rest_if_still(Entry& entry) {
+        btRigidBody& rigid = *entry.rigid;
+        if (std::exchange(entry.kinematic_moved, false) ||
+            rigid.getActivationState() == ISLAND_SLEEPING)
+            return;
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rigid.forceActivationState(ISLAND_SLEEPING);
     }
 
     static btTransform placement(const Entry& entry, const Slot& slot) {
@@ -534,14 +621,20 @@ struct PhysicsWorld::Impl {
     }
 
     bool fields_changed(const Entry& entry) const {
+        if (entry.object->layer() != entry.layer) return true;
         if (entry.body && settings_of(*entry.body) != entry.settings) return true;
         return std::ranges::any_of(entry.slots,
                                    [](const auto& s) { return !s->built_from_current_fields(); });
     }
 
-    // Brings Bullet's pose of the entry to its transform's, if that moved.
-    void follow_transform(Entry& entry) {
+    // Brings Bullet's pose of the entry to its transform's, if that moved. A moving body
+    // just before the step is only teleported: the step brings its bounds up to date, and its
+    // other colliders are placed where the step leaves it (write_transform).
+    void follow_transform(Entry& entry, bool before_step = false) {
         const Transform& t = entry.object->transform();
+        const std::uint64_t stamp = t.pose_stamp();
+        if (stamp == entry.pose_stamp) return;
+        entry.pose_stamp = stamp;
         if (t.lossy_scale() != entry.scale) {
             rebuild(entry);
             return;
@@ -554,9 +647,20 @@ struct PhysicsWorld::Impl {
         if (entry.rigid) {
             const btTransform pose(to_bt(rotation), to_bt(position));
             entry.rigid->setWorldTransform(pose);
-            // A kinematic body takes its velocity from the move; a moving one is teleported.
-            if (entry.moving()) entry.rigid->setInterpolationWorldTransform(pose);
-            world.updateSingleAabb(entry.rigid.get());
+            // A kinematic body takes its velocity from the move at the next step; a moving one
+            // is teleported.
+            if (entry.moving()) {
+                entry.rigid->setInterpolationWorldTransform(pose);
+                if (before_step) {
+                    entry.teleported = true;
+                    return;
+                }
+            } else {
+                entry.kinematic_moved = true;
+                if (entry.rigid->getActivationState() == ISLAND_SLEEPING)
+                    entry.rigid->forceActivationState(DISABLE_DEACTIVATION);
+            }
+            if (entry.body_in_broadphase()) world.updateSingleAabb(entry.rigid.get());
         }
         place_own_objects(entry);
     }
@@ -571,18 +675,29 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void write_transform(Entry& entry, float dt) {
+    // Whether the step moved the body.
+    bool write_transform(Entry& entry, float dt) {
         btRigidBody& rigid = *entry.rigid;
         const float drag = std::max(0.0f, entry.body->drag);
         if (drag > 0.0f) rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + drag * dt));
         const btTransform& pose = rigid.getWorldTransform();
+        const Vec3 position = to_vec(pose.getOrigin());
+        const Quat rotation =
+            entry.settings.freeze_rotation ? entry.rotation : to_quat(pose.getRotation());
+        const bool teleported = std::exchange(entry.teleported, false);
+        if (position == entry.position && rotation == entry.rotation) {
+            if (teleported) place_own_objects(entry);
+            return false;
+        }
         Transform& t = entry.object->transform();
-        t.set_position(to_vec(pose.getOrigin()));
-        if (!entry.settings.freeze_rotation) t.set_rotation(to_quat(pose.getRotation()));
+        if (position != entry.position) t.set_position(position);
+        if (rotation != entry.rotation) t.set_rotation(rotation);
+        entry.pose_stamp = t.pose_stamp();
         entry.position = t.position();
         entry.rotation = t.rotation();
-        world.updateSingleAabb(&rigid);
+        if (entry.body_in_broadphase()) world.updateSingleAabb(&rigid);
         place_own_objects(entry);  // its triggers
+        return true;
     }
 
     // Makes a returning object's Bullet objects inert, keeping them in the world: taking them
@@ -598,19 +713,23 @@ struct PhysicsWorld::Impl {
     // In no pair (its broadphase filter is empty, and every query and trigger test passes
     // over parked entries) and not simulated.
     void make_inert(btCollisionObject& object) {
+        object.forceActivationState(DISABLE_SIMULATION);
         btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (!proxy) return;
         proxy->m_collisionFilterGroup = 0;
         proxy->m_collisionFilterMask = 0;
         world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-        object.forceActivationState(DISABLE_SIMULATION);
     }
 
     void wake(btCollisionObject& object, int group, int mask, int activation) {
+        object.forceActivationState(activation);
         btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (!proxy) return;
         proxy->m_collisionFilterGroup = group;
         proxy->m_collisionFilterMask = mask;
-        object.forceActivationState(activation);
         world.updateSingleAabb(&object);
+        PairMaker pairs(*proxy, *world.getPairCache());
+        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairs);
     }
 
     // Brings a parked entry back once its object is active again: every parked part that is
@@ -645,6 +764,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         // As a new body would: where its transform is, at rest.
+        entry.pose_stamp = t.pose_stamp();
         entry.position = t.position();
         entry.rotation = t.rotation();
         entry.force = Vec3(0.0f);
@@ -658,13 +778,28 @@ struct PhysicsWorld::Impl {
             rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
             rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
             rigid.clearForces();
-            wake(rigid, entry.group, entry.mask, DISABLE_DEACTIVATION);
+            entry.kinematic_moved = false;
+            wake(rigid, entry.group, entry.mask, resting_state(entry.settings));
         }
         for (auto& slot : entry.slots) {
             if (!slot->bt_object) continue;
             slot->bt_object->setWorldTransform(placement(entry, *slot));
             wake(*slot->bt_object, slot->group, slot->mask, ACTIVE_TAG);
         }
+    }
+
+    // Bullet's broadphase moves a proxy that has not moved for two steps among the still ones,
+    // and back when it moves again; each move takes a tree node from the heap. A parked entry
+    // comes back to move: its proxies are kept among the moving ones by telling the broadphase
+    // they are where they are, so that a pooled object's return allocates nothing.
+    void keep_among_the_moving(Entry& entry) {
+        const auto keep = [&](btCollisionObject& object) {
+            if (btBroadphaseProxy* proxy = object.getBroadphaseHandle())
+                broadphase.setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &dispatcher);
+        };
+        if (entry.rigid) keep(*entry.rigid);
+        for (auto& slot : entry.slots)
+            if (slot->bt_object) keep(*slot->bt_object);
     }
 
     // A parked part destroyed before its object returned.
@@ -680,66 +815,93 @@ struct PhysicsWorld::Impl {
         // A rebuild keeps the entry list as it is: only stopping components remove entries.
         for (std::size_t i = 0; i < entries.size(); ++i) {
             Entry& entry = *entries[i];
-            if (entry.parked) continue;
+            if (entry.parked) {
+                keep_among_the_moving(entry);
+                continue;
+            }
             if (fields_changed(entry))
                 rebuild(entry);
             else
-                follow_transform(entry);
+                follow_transform(entry, true);
+            if (entry.rigid && entry.settings.kinematic) rest_if_still(entry);
             if (entry.moving()) {
                 entry.rigid->applyCentralForce(to_bt(entry.force));
                 entry.force = Vec3(0.0f);
             }
         }
         world.stepSimulation(dt, 0);
+        moved.clear();
         for (auto& entry : entries)
-            if (!entry->parked && entry->moving()) write_transform(*entry, dt);
-        // Colliders carried by the bodies just moved (or by their children) follow.
-        for (auto& entry : entries)
-            if (!entry->parked) follow_transform(*entry);
+            if (!entry->parked && entry->moving() && write_transform(*entry, dt))
+                moved.push_back(entry.get());
+        // Colliders carried by the bodies just moved (on their descendants) follow.
+        for (const Entry* entry : moved) follow_descendants(entry->object->transform());
     }
 
-    // Every trigger pair touching now, into found_touching.
+    void follow_descendants(const Transform& top) {
+        carried.assign(top.children().begin(), top.children().end());
+        while (!carried.empty()) {
+            const Transform* t = carried.back();
+            carried.pop_back();
+            if (Entry* entry = find(t->object()); entry && !entry->parked) follow_transform(*entry);
+            carried.insert(carried.end(), t->children().begin(), t->children().end());
+        }
+    }
+
+    // Every trigger pair touching now, into found_touching: of the pairs the broadphase keeps
+    // (those whose bounds touch), those with a trigger that may pair, tested shape to shape.
     void find_touching() {
         found_touching.clear();
-        for (const auto& entry : entries)
-            for (const auto& slot : entry->slots)
-                if (slot->trigger && slot->bt_object && !entry->parked) find_touching(*slot);
+        const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const Handle* a = handle_of(
+                static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+            const Handle* b = handle_of(
+                static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+            if (!a || !b) continue;
+            if (a->slot && a->slot->trigger)
+                find_touching(*a->slot, *b);
+            else if (b->slot && b->slot->trigger)
+                find_touching(*b->slot, *a);
+        }
         found_touching.finish();
     }
 
-    void find_touching(const Slot& trigger) {
-        btCollisionObject& object = *trigger.bt_object;
+    // Whether a trigger pairs with the object behind `other`: never with its own object or
+    // body, nor with a body without solids, and one of the two must belong to a body.
+    bool may_touch(const Slot& trigger, const Handle& other) const {
+        if (other.entry->parked || !may_pair(*trigger.entry, *other.entry)) return false;
+        if (!other.slot) return !other.entry->children.empty();  // a body's own solids
+        return body_entry(*trigger.entry) || body_entry(*other.entry);
+    }
+
+    void find_touching(const Slot& trigger, const Handle& other) {
+        if (trigger.entry->parked || !may_touch(trigger, other)) return;
+        const btCollisionObject& object = *trigger.bt_object;
         const btCollisionShape& shape = *object.getCollisionShape();
-        btVector3 lo, hi;
-        shape.getAabb(object.getWorldTransform(), lo, hi);
-        candidates.clear();
-        Candidates query(*this, trigger, candidates);
-        broadphase.aabbTest(lo, hi, query);
-        for (const Handle* other : candidates) {
-            if (other->slot && shape.isConvex() && other->slot->bt_shape->isConvex()) {
-                const btCollisionObject& o = *other->slot->bt_object;
-                if (convex_overlap(shape, object.getWorldTransform(), *o.getCollisionShape(),
-                                   o.getWorldTransform()))
-                    found_touching.add(pair_of(trigger, *other->slot));
-            } else if (!other->slot && shape.isConvex()) {
-                // A body's solids, all convex.
-                const Entry& body = *other->entry;
-                const btTransform& pose = body.rigid->getWorldTransform();
-                for (std::size_t i = 0; i < body.children.size(); ++i) {
-                    const btTransform part =
-                        body.compound ? pose * body.compound->getChildTransform(static_cast<int>(i))
-                                      : pose;
-                    if (convex_overlap(shape, object.getWorldTransform(),
-                                       *body.children[i]->bt_shape, part))
-                        found_touching.add(pair_of(trigger, *body.children[i]));
-                }
-            } else {
-                // Triangles: Bullet's contact test.
-                btCollisionObject* o =
-                    other->slot ? other->slot->bt_object.get() : other->entry->rigid.get();
-                PairContacts contacts(trigger, found_touching);
-                world.contactPairTest(&object, o, contacts);
+        if (other.slot && shape.isConvex() && other.slot->bt_shape->isConvex()) {
+            const btCollisionObject& o = *other.slot->bt_object;
+            if (convex_overlap(shape, object.getWorldTransform(), *o.getCollisionShape(),
+                               o.getWorldTransform()))
+                found_touching.add(pair_of(trigger, *other.slot));
+        } else if (!other.slot && shape.isConvex()) {
+            // A body's solids, all convex.
+            const Entry& body = *other.entry;
+            const btTransform& pose = body.rigid->getWorldTransform();
+            for (std::size_t i = 0; i < body.children.size(); ++i) {
+                const btTransform part =
+                    body.compound ? pose * body.compound->getChildTransform(static_cast<int>(i))
+                                  : pose;
+                if (convex_overlap(shape, object.getWorldTransform(), *body.children[i]->bt_shape,
+                                   part))
+                    found_touching.add(pair_of(trigger, *body.children[i]));
             }
+        } else {
+            // Triangles: Bullet's contact test.
+            btCollisionObject* o =
+                other.slot ? other.slot->bt_object.get() : other.entry->rigid.get();
+            PairContacts contacts(trigger, found_touching);
+            world.contactPairTest(const_cast<btCollisionObject*>(&object), o, contacts);
         }
     }
 
@@ -791,28 +953,6 @@ struct PhysicsWorld::Impl {
         if (a.order < b.order) return {{a.order, b.order}, a.collider, b.collider};
         return {{b.order, a.order}, b.collider, a.collider};
     }
-
-    // The objects a trigger may pair with whose bounds it touches.
-    struct Candidates : btBroadphaseAabbCallback {
-        Candidates(const Impl& impl, const Slot& trigger, std::vector<const Handle*>& found)
-            : impl(impl), trigger(trigger), found(found) {}
-
-        bool process(const btBroadphaseProxy* proxy) override {
-            const Handle* other =
-                handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!other || other->entry->parked || !impl.may_pair(*trigger.entry, *other->entry))
-                return true;
-            if (!other->slot && other->entry->children.empty()) return true;  // no solids
-            // One of the two must belong to a body; a body's own solids do.
-            if (!other->slot || impl.body_entry(*trigger.entry) || impl.body_entry(*other->entry))
-                found.push_back(other);
-            return true;
-        }
-
-        const Impl& impl;
-        const Slot& trigger;
-        std::vector<const Handle*>& found;
-    };
 
     struct PairContacts : btCollisionWorld::ContactResultCallback {
         PairContacts(const Slot& trigger, TouchSet& found) : trigger(trigger), found(found) {}
@@ -958,7 +1098,7 @@ struct PhysicsWorld::Impl {
         probe.setWorldTransform(btTransform(to_bt(rotation), to_bt(center)));
         OverlapQuery query(probe, filter, query_slots);
         // Bullet's contact test is not const, though it changes nothing of the world.
-        const_cast<btDiscreteDynamicsWorld&>(world).contactTest(&probe, query);
+        const_cast<DynamicsWorld&>(world).contactTest(&probe, query);
         std::sort(query_slots.begin(), query_slots.end(),
                   [](const Slot* a, const Slot* b) { return a->order < b->order; });
         query_slots.erase(std::unique(query_slots.begin(), query_slots.end()), query_slots.end());
@@ -1046,6 +1186,21 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const { return to_vec(impl_->world.getGravity()); }
 void PhysicsWorld::set_gravity(const Vec3& gravity) { impl_->world.setGravity(to_bt(gravity)); }
+
+const LayerCollisions& PhysicsWorld::layer_collisions() const { return impl_->layers; }
+
+void PhysicsWorld::set_layer_collisions(const LayerCollisions& layers) {
+    Impl& impl = *impl_;
+    if (layers == impl.layers) return;
+    impl.layers = layers;
+    // The broadphase filters pairs as they are made: every collider is filtered anew.
+    for (auto& entry : impl.entries) {
+        if (entry->parked)
+            entry->rebuild_on_return = true;
+        else
+            impl.rebuild(*entry);
+    }
+}
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, LayerMask mask,
                                                 bool include_triggers) const {

@@ -13,7 +13,8 @@
 //      running; then, outside Bullet, both objects' components hear of each event in turn
 //      (on_trigger_enter / exit, on_contact_enter / exit)
 // A pair counts when one collider is a trigger and one of the two belongs to a body
-// (kinematic ones too); colliders of one object or of one body never pair. All running
+// (kinematic ones too); colliders of one object or of one body never pair, nor colliders on
+// layers that do not meet (layer_collisions()), as solids or as triggers. All running
 // components of both objects hear of it, each with the other collider. A report that ends its
 // pair (by deactivating the other object, say) stops the rest of that pair's reports of
 // entering. A collider that stops running (disabled, deactivated, destroyed) leaves the
@@ -21,6 +22,10 @@
 // its own object that still run. One whose object went inactive keeps its Bullet objects in
 // the world but inert (in no pair, no query, no simulation) until the object is active again:
 // a pooled object costs nothing to reuse and allocates nothing.
+//
+// A step costs what moves: a collider whose object's pose, layer and fields did not change is
+// not touched, and only moving bodies, what they carry and what was moved have their bounds
+// updated. Trigger tests look only at the pairs whose bounds touch.
 #include <limits>
 #include <memory>
 #include <optional>
@@ -29,6 +34,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/physics/layer_collisions.h"
 #include "engine/physics/layer_mask.h"
 
 namespace engine {
@@ -75,6 +81,11 @@ class PhysicsWorld final : public Subsystem {
 
     Vec3 gravity() const;
     void set_gravity(const Vec3& gravity);
+
+    // Which layers meet; every layer meets every layer unless set. A change applies at once
+    // to the colliders running, and to pooled ones when they come back.
+    const LayerCollisions& layer_collisions() const;
+    void set_layer_collisions(const LayerCollisions& layers);
 
     // The nearest collider along the ray within `max_distance`, on a layer in `mask`.
     // A ray that starts inside a solid shape does not hit that shape. Colliders are where the

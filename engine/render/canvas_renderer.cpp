@@ -114,7 +114,7 @@ bool under_pressed_button(const SceneObject& object) {
     const SceneObject* candidates[] = {&object, parent ? &parent->object() : nullptr};
     for (const SceneObject* o : candidates) {
         if (!o) continue;
-        const Button* button = o->get_component<Button>();
+        const Button* button = o->get_component_of_kind<Button>();
         if (button && button->is_pressed() && button->is_active_and_enabled()) return true;
     }
     return false;
@@ -211,7 +211,7 @@ void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
     Look look = look_of(image, item);
     look.shape = {static_cast<float>(shape), size.x, size.y, 0.0f};
     if (under_pressed_button(image.object())) look.color *= Vec4(Vec3(kPressedTint), 1.0f);
-    if (const ShineEffect* shine = image.object().get_component<ShineEffect>();
+    if (const ShineEffect* shine = image.object().get_component_of_kind<ShineEffect>();
         shine && shine->is_active_and_enabled()) {
         look.shine_color = to_vec4(shine->color);
         look.shine_band = {shine->progress(), shine->width};
@@ -222,10 +222,9 @@ void CanvasRenderer::add_image(const Image& image, const UiDrawItem& item) {
 }
 
 void CanvasRenderer::add_text(const Text& text, const UiDrawItem& item) {
-    const std::optional<UiFrame> frame = frame_of(text.object());
-    if (!frame || text.text.empty()) return;
+    if (text.text.empty()) return;
     glyphs_.resize(0);
-    layout_text(*font_, text.text, static_cast<float>(text.font_size) * frame->scale.y, item.rect,
+    layout_text(*font_, text.text, static_cast<float>(text.font_size) * item.scale.y, item.rect,
                 text.alignment, glyphs_);
     Look look = look_of(text, item);
     look.shape = {static_cast<float>(Shape::Text), 0.0f, 0.0f, 0.0f};
@@ -243,8 +242,10 @@ void CanvasRenderer::draw(World& world, int width, int height) {
     for (const UiDrawItem& item : ui->draw_list()) {
         const Graphic* graphic = item.graphic.get();
         if (!graphic || graphic->color.a <= 0.0f) continue;
-        const auto* image = dynamic_cast<const Image*>(graphic);
-        const auto* text = image ? nullptr : dynamic_cast<const Text*>(graphic);
+        const auto* image =
+            graphic->has_kind_bit(Image::kind_bit()) ? static_cast<const Image*>(graphic) : nullptr;
+        const auto* text =
+            graphic->has_kind_bit(Text::kind_bit()) ? static_cast<const Text*>(graphic) : nullptr;
         if (!image && !text) continue;
         pieces_.push_back({text ? Program::Text : Program::Plain, {}, staging_.size(), 0, 0});
         if (image)

@@ -144,6 +144,23 @@ const RecordDatabase& Content::records() {
     return *records_;
 }
 
+const LayerCollisions& Content::layer_collisions() {
+    if (layer_collisions_) return *layer_collisions_;
+    const std::filesystem::path file = root_ / "physics.json";
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return layer_collisions_.emplace();
+    const Json doc = read_json_file(file);
+    ReadContext c(file.string());
+    if (!doc.is_object()) c.fail("an object: {\"collides_with\": {...}}");
+    LayerCollisions read;
+    for (const auto& item : doc.items()) {
+        ReadContext::Scope at(c, item.key());
+        if (item.key() != "collides_with") c.fail("one of the keys collides_with");
+        read = read_layer_collisions(item.value(), c);
+    }
+    return layer_collisions_.emplace(read);
+}
+
 const void* Content::find_asset(std::string_view kind, std::string_view name) {
     return records().find(kind, name);
 }

@@ -6,6 +6,7 @@
 //   prefabs/PATH.json  templates placed in scenes
 //   resources/PATH.json  templates instantiated by path at run time ("Popup/PopupRate")
 //   data/*.json        content records
+//   physics.json       {"collides_with": {"8": [0]}}: the layers each layer's colliders meet
 //
 // Names and paths are checked before they reach the file system: segments of letters,
 // digits, '_', '-' and '.', no "." or "..", so no name can lead outside the folder.
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/physics/layer_collisions.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/record_database.h"
 
@@ -59,6 +61,10 @@ class Content {
     // A named thing a field may refer to: a record of the type named by `kind`.
     const void* find_asset(std::string_view kind, std::string_view name);
 
+    // Which layers meet in physics, from physics.json on first use; every layer meets every
+    // layer without the file.
+    const LayerCollisions& layer_collisions();
+
     // Whether a name or path (with '/' between segments when `nested`) is usable.
     static bool is_valid_name(std::string_view name, bool nested);
 
@@ -67,6 +73,7 @@ class Content {
     std::optional<std::vector<std::string>> build_list_;
     std::map<std::string, Json, std::less<>> templates_;
     std::optional<RecordDatabase> records_;
+    std::optional<LayerCollisions> layer_collisions_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"
@@ -43,6 +44,15 @@ std::shared_ptr<SceneLoadOperation> SceneManager::request(std::string_view scene
 
 void SceneManager::read(SceneLoadOperation& load) {
     if (load.document_.is_null()) load.document_ = read_json_file(load.file_);
+    content().layer_collisions();  // a broken physics.json is reported as a broken scene is
+}
+
+void SceneManager::set_layer_collisions() {
+    const LayerCollisions& layers = content().layer_collisions();
+    if (PhysicsWorld* physics = world_->subsystem<PhysicsWorld>())
+        physics->set_layer_collisions(layers);
+    else if (!layers.everything_meets())
+        world_->ensure_subsystem<PhysicsWorld>().set_layer_collisions(layers);
 }
 
 void SceneManager::observe(const std::string& scene, bool at_once) {
@@ -54,6 +64,7 @@ void SceneManager::activate(SceneLoadOperation& load) {
     if (!world_) throw std::logic_error("SceneManager: use SceneManager::of(world)");
     read(load);
     world_->begin_new_scene();
+    set_layer_collisions();  // before the scene's colliders start
     active_build_index_ = -1;
     active_name_.clear();
     activating_ = true;

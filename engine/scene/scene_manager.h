@@ -2,7 +2,8 @@
 // SceneManager: loads scenes by build index or name, directly or in the background.
 //
 // A direct load requested during a frame happens at the end of that frame: every object that
-// is not persistent is destroyed, then the new scene's objects are created. A background load
+// is not persistent is destroyed, the world's physics takes the content's layer collisions
+// (physics.json), then the new scene's objects are created. A background load
 // advances its progress over frames, holds at 0.9 while its activation is not allowed, and
 // makes the scene appear (as a direct load would) once it is.
 //
@@ -95,6 +96,8 @@ class SceneManager final : public Subsystem {
     void read(SceneLoadOperation& load);
     void load_now(std::shared_ptr<SceneLoadOperation> load);
     void activate(SceneLoadOperation& load);
+    // The content's layer collisions to the world's physics.
+    void set_layer_collisions();
     void observe(const std::string& scene, bool at_once);
 
     World* world_ = nullptr;

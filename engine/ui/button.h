@@ -14,6 +14,12 @@ namespace engine {
 
 class Button : public PointerHandler {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    Button() { mark_kind_bit(kind_bit()); }
+
     bool interactable = true;
     // Operations bound in the scene file.
     std::vector<EventBinding> on_click;

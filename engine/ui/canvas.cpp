@@ -46,7 +46,8 @@ void append_subtree(const SceneObject& object, const UiFrame& frame,
         if (component->has_kind_bit(Graphic::kind_bit())) {
             auto* graphic = static_cast<Graphic*>(component.get());
             const bool clipped = graphic->maskable && clip.has_value();
-            out.push_back({Ref<Graphic>(graphic), rect, clipped ? *clip : Rect{}, clipped});
+            out.push_back(
+                {Ref<Graphic>(graphic), rect, clipped ? *clip : Rect{}, clipped, frame.scale});
             if (inputs) inputs->add_graphic(*graphic);
         } else if (component->has_kind_bit(RectMask::kind_bit())) {
             child_clip = clip ? clip->intersect(rect) : rect;

@@ -21,12 +21,14 @@ class CanvasScaler;
 class Graphic;
 class Canvas;
 
-// One graphic to draw, in screen pixels; `clip` applies when `clipped` is set.
+// One graphic to draw, in screen pixels; `clip` applies when `clipped` is set. `scale` is the
+// screen pixels per canvas unit there (the canvas's scale factor times the element's scale).
 struct UiDrawItem {
     Ref<Graphic> graphic;
     Rect rect;
     Rect clip;
     bool clipped = false;
+    Vec2 scale{1.0f};
 };
 
 // What the draw lists of some canvases were laid out from, besides the hierarchy itself (the

@@ -14,6 +14,12 @@ enum class FillOrigin { Start, End };
 
 class Image : public Graphic {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    Image() { mark_kind_bit(kind_bit()); }
+
     const Sprite* sprite = nullptr;
     FillMethod fill_method = FillMethod::None;
     FillOrigin fill_origin = FillOrigin::Start;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -30,7 +32,12 @@ void Joystick::on_pointer_up(const PointerEvent& e) {
     if (pointer_ == e.pointer_id) release();
 }
 
-void Joystick::on_disable() { release(); }
+void Joystick::on_enable() { UiSystem::of(world()).add_stick(*this); }
+
+void Joystick::on_disable() {
+    release();
+    if (UiSystem* ui = world().subsystem<UiSystem>()) ui->remove_stick(*this);
+}
 
 void Joystick::follow(Vec2 screen_point) {
     // A stick scaled to nothing has no direction to give.

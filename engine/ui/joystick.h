@@ -30,6 +30,7 @@ class Joystick : public PointerHandler {
     void on_pointer_down(const PointerEvent& e) override;
     void on_pointer_drag(const PointerEvent& e) override;
     void on_pointer_up(const PointerEvent& e) override;
+    void on_enable() override;
     void on_disable() override;
 
     ENGINE_DESCRIBED(Joystick)

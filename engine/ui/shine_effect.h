@@ -9,6 +9,12 @@ namespace engine {
 
 class ShineEffect : public Component {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    ShineEffect() { mark_kind_bit(kind_bit()); }
+
     Color color{1.0f, 1.0f, 1.0f, 0.6f};
     float width = 0.25f;    // of the graphic's width
     float duration = 1.0f;  // seconds per sweep

@@ -21,6 +21,12 @@ enum class TextAlignment {
 
 class Text : public Graphic {
   public:
+    static KindBit kind_bit() {
+        static const KindBit k = new_kind_bit();
+        return k;
+    }
+    Text() { mark_kind_bit(kind_bit()); }
+
     std::string text;
     int font_size = 40;  // canvas units
     TextAlignment alignment = TextAlignment::Center;

@@ -31,6 +31,15 @@ void UiSystem::remove_canvas(Canvas& canvas) {
     items_stale_ = true;
 }
 
+void UiSystem::add_stick(Joystick& stick) {
+    if (std::find(sticks_.begin(), sticks_.end(), Ref<Joystick>(stick)) == sticks_.end())
+        sticks_.emplace_back(stick);
+}
+
+void UiSystem::remove_stick(Joystick& stick) {
+    std::erase_if(sticks_, [&](const Ref<Joystick>& s) { return s == &stick || !s; });
+}
+
 void UiSystem::build(std::vector<UiDrawItem>& out, UiLayoutInputs* inputs) {
     out.clear();
     sorted_.clear();
@@ -158,9 +167,16 @@ void UiSystem::run(World& world) {
     if (!input_) input_ = world.subsystem<Input>();
     Input* input = input_;
     if (!input) return;
-    // Axes from a source without a touch (keys, automation) go to the first active stick.
-    if (const std::optional<Vec2> axes = input->stick_axes())
-        if (Joystick* stick = world.find_first<Joystick>()) stick->set_axes(*axes);
+    // Axes from a source without a touch (keys, automation) go to the first stick made of
+    // those enabled.
+    if (const std::optional<Vec2> axes = input->stick_axes()) {
+        Joystick* first = nullptr;
+        for (const Ref<Joystick>& s : sticks_)
+            if (Joystick* stick = s.get();
+                stick && (!first || stick->object().instance_id() < first->object().instance_id()))
+                first = stick;
+        if (first) first->set_axes(*axes);
+    }
     // With no touch, and the mouse neither pressed, released, held nor moved, nothing can
     // change for a pointer unless the interface under it did: nothing is routed.
     const bool mouse = input->pointer_source() == PointerSource::Mouse;

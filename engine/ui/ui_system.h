@@ -29,6 +29,7 @@ namespace engine {
 
 class Graphic;
 class Input;
+class Joystick;
 class PointerHandler;
 struct PointerEvent;
 
@@ -47,6 +48,10 @@ class UiSystem final : public Subsystem {
     // Canvases take part while enabled.
     void add_canvas(Canvas& canvas);
     void remove_canvas(Canvas& canvas);
+
+    // Sticks take axes from input sources without a touch while enabled (the first made).
+    void add_stick(Joystick& stick);
+    void remove_stick(Joystick& stick);
 
     // Every graphic to draw, all canvases in draw order: the list kept, built again first if
     // it is out of date. Valid until the next call or the next change of the canvases.
@@ -91,6 +96,7 @@ class UiSystem final : public Subsystem {
     World* world_ = nullptr;
     Input* input_ = nullptr;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Joystick>> sticks_;
     std::vector<Canvas*> sorted_;
     // The list kept, what it was built from, and the world's observed version then.
     std::vector<UiDrawItem> items_;

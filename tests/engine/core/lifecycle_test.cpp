@@ -219,3 +219,94 @@ TEST(PhaseTimingTest, EachPhaseOfTheLastFrameHasTheTimeSpentInIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// On its first update: disables one component, enables another, destroys a third's object.
+class Switcher : public Component {
+  public:
+    void on_update() override {
+        g_calls.push_back("switch.update");
+        if (done) return;
+        done = true;
+        off->set_enabled(false);
+        on->set_enabled(true);
+        object().world().destroy_immediate(gone->object());
+    }
+    Component* off = nullptr;
+    Component* on = nullptr;
+    Component* gone = nullptr;
+    bool done = false;
+};
+
+// Leaves on_update and on_fixed_update as Component has them.
+class Idle : public Component {};
+
+}  // namespace
+
+TEST_F(LifecycleTest, ChangesMadeDuringTheUpdatesTakeEffectAtOnceInCreationOrder) {
+    world.time().set_target_frame_rate(1000);  // no fixed step in the frames below
+    world.create_object("before").add_component<Recorder>("before");
+    auto& later = world.create_object("later").add_component<Recorder>("later");
+    world.create_object("idle").add_component<Idle>();
+    auto& switcher = world.create_object("switch").add_component<Switcher>();
+    auto& off = world.create_object("off").add_component<Recorder>("off");
+    auto& on = world.create_object("on").add_component<Recorder>("on");
+    auto& gone = world.create_object("gone").add_component<Recorder>("gone");
+    world.create_object("last").add_component<Recorder>("last");
+    later.set_enabled(false);
+    switcher.done = true;
+    world.step();  // starts (but later's), and one update each
+    on.set_enabled(false);
+    later.set_enabled(true);
+    switcher.off = &off;
+    switcher.on = &on;
+    switcher.gone = &gone;
+    switcher.done = false;
+    take();
+
+    world.step();
+    EXPECT_EQ(take(),
+              (Calls{"later.start", "before.update", "later.update", "switch.update", "off.disable",
+                     "on.enable", "gone.disable", "gone.destroy", "on.update", "last.update"}))
+        << "one disabled or destroyed further on is skipped, one enabled further on runs";
+    world.step();
+    EXPECT_EQ(take(),
+              (Calls{"before.update", "later.update", "switch.update", "on.update", "last.update"}))
+        << "the same order once the destroyed one's slot is closed";
+}
+
+namespace {
+
+struct FirstSystem : Subsystem {
+    Phase phase() const override { return Phase::Update; }
+};
+struct DerivedSystem : FirstSystem {};
+// On its destruction, asks for a subsystem added before it.
+struct AsksOnTeardown : Subsystem {
+    explicit AsksOnTeardown(World& world, bool& saw_first) : world(world), saw_first(saw_first) {}
+    ~AsksOnTeardown() override { saw_first = world.subsystem<FirstSystem>() != nullptr; }
+    Phase phase() const override { return Phase::Late; }
+    World& world;
+    bool& saw_first;
+};
+
+}  // namespace
+
+TEST(WorldTest, SubsystemsAreFoundByTheirExactTypeAndReadAsGoneOnceDestroyed) {
+    bool saw_first = true;
+    {
+        World world;
+        EXPECT_EQ(world.subsystem<FirstSystem>(), nullptr);
+        auto& derived = world.add_subsystem<DerivedSystem>();
+        EXPECT_EQ(world.subsystem<FirstSystem>(), nullptr) << "exact types only";
+        auto& first = world.add_subsystem<FirstSystem>();
+        world.add_subsystem<FirstSystem>();
+        EXPECT_EQ(world.subsystem<FirstSystem>(), &first) << "the first one added";
+        EXPECT_EQ(&world.ensure_subsystem<DerivedSystem>(), &derived);
+        world.add_subsystem<AsksOnTeardown>(world, saw_first);
+        World other;
+        EXPECT_EQ(other.subsystem<FirstSystem>(), nullptr) << "each world its own";
+    }
+    EXPECT_FALSE(saw_first);
+}

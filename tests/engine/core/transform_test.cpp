@@ -6,7 +6,6 @@
 #include <array>
 #include <functional>
 
-
 #include "engine/core/world.h"
 
 using namespace engine;

@@ -78,6 +78,8 @@ TEST(SplineCurveTest, DegenerateCurvesStayPut) {
             EXPECT_EQ(curve.length(), 0.0f);
             EXPECT_EQ(curve.point_at(4.0f), c.expected);
             EXPECT_EQ(curve.direction_at(4.0f), Vec3(0, 0, 1));
+            EXPECT_EQ(curve.pose_at(4.0f).point, c.expected);
+            EXPECT_EQ(curve.pose_at(4.0f).direction, Vec3(0, 0, 1));
         }
     }
     // A repeated point inside a curve leaves no gap and no invalid direction.
@@ -85,6 +87,9 @@ TEST(SplineCurveTest, DegenerateCurvesStayPut) {
     for (float d = 0.0f; d <= kinked.length(); d += 0.05f) {
         const Vec3 direction = kinked.direction_at(d);
         ASSERT_NEAR(glm::length(direction), 1.0f, 1e-4f) << d;
+        // The pose is the point and the direction, found in one look-up.
+        ASSERT_EQ(kinked.pose_at(d).point, kinked.point_at(d)) << d;
+        ASSERT_EQ(kinked.pose_at(d).direction, direction) << d;
     }
 }
 

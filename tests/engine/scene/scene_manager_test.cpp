@@ -2,6 +2,7 @@
 // kept; background loads with held activation; errors reported before the old scene goes.
 #include <gtest/gtest.h>
 
+#include "engine/physics/physics_world.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/scene/scene_test_support.h"
@@ -206,6 +207,35 @@ TEST_F(SceneManagerTest, BadRequestsFailAtOnceAndLeaveTheSceneStanding) {
         world.step();
         EXPECT_NE(world.find_object("One"), nullptr);
         EXPECT_EQ(scenes.active_scene_name(), "first");
+    }
+}
+
+TEST_F(SceneManagerTest, ASceneAppearsUnderTheLayerCollisionsOfItsContent) {
+    scenes.load_now(0);
+    EXPECT_EQ(world.subsystem<PhysicsWorld>(), nullptr) << "no physics.json, no collider";
+
+    dir.write("physics.json", R"({"collides_with": {"8": [0, 9]}})");
+    scenes.set_content(dir.content());
+    scenes.load_now("second");
+    ASSERT_NE(world.subsystem<PhysicsWorld>(), nullptr);
+    const LayerCollisions& layers = world.subsystem<PhysicsWorld>()->layer_collisions();
+    EXPECT_EQ(layers.collides_with(8).bits, 0x201u);
+    EXPECT_EQ(layers.collides_with(0), LayerMask::all());
+
+    // A broken file is reported at the request, as a broken scene is, and nothing changes.
+    for (const char* broken :
+         {R"({"collides_with": {"8": "all"}})", R"({"layers": {}})", R"({"collides_with": )"}) {
+        SCOPED_TRACE(broken);
+        dir.write("physics.json", broken);
+        scenes.set_content(dir.content());
+        try {
+            scenes.load("first");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), dir.file("physics.json"));
+        }
+        world.step();
+        EXPECT_EQ(scenes.active_scene_name(), "second");
     }
 }
 

@@ -81,6 +81,8 @@ void expect_kept_is_fresh(UiSystem& ui) {
         EXPECT_EQ(kept[i].rect, fresh[i].rect) << i;
         EXPECT_EQ(kept[i].clipped, fresh[i].clipped) << i;
         EXPECT_EQ(kept[i].clip, fresh[i].clip) << i;
+        EXPECT_EQ(kept[i].scale, fresh[i].scale) << i;
+        EXPECT_EQ(fresh[i].scale, frame_of(fresh[i].graphic->object())->scale) << i;
     }
 }
 

@@ -82,3 +82,32 @@ TEST_F(JoystickTest, SetDirectlyClampsAndHidingReleases) {
 }
 
 }  // namespace
+
+TEST(JoystickAxesTest, AxesWithoutATouchGoToTheFirstStickMadeOfThoseEnabled) {
+    World world;
+    SceneObject& canvas = make_canvas(world, 720, 1280, 1.0f);
+    Joystick& first = make_element(canvas, "first", {}).add_component<Joystick>();
+    SceneObject& hidden = make_element(canvas, "hidden", {});
+    hidden.set_active(false);
+    Joystick& never = hidden.add_component<Joystick>();
+    Joystick& second = make_element(canvas, "second", {}).add_component<Joystick>();
+    Input& input = Input::of(world);
+
+    input.queue_stick_axes({0.5f, 0});
+    world.step();
+    EXPECT_EQ(first.axes(), Vec2(0.5f, 0));
+    EXPECT_EQ(second.axes(), Vec2(0, 0));
+
+    first.set_enabled(false);
+    input.queue_stick_axes({0, -1});
+    world.step();
+    EXPECT_EQ(second.axes(), Vec2(0, -1));
+    EXPECT_EQ(never.axes(), Vec2(0, 0));
+
+    // Back on, the first again, though it was enabled last.
+    first.set_enabled(true);
+    input.queue_stick_axes({-1, 0});
+    world.step();
+    EXPECT_EQ(first.axes(), Vec2(-1, 0));
+    EXPECT_EQ(second.axes(), Vec2(0, -1));
+}
