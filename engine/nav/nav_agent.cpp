@@ -83,6 +83,7 @@ void NavAgent::on_disable() {
 
 void NavAgent::leave_crowd() {
     crowd_ = nullptr;
+    off_mesh_at_.reset();
     slot_ = -1;
     corners_current_ = false;
     request_due_ = has_destination_;
@@ -107,18 +108,22 @@ NavCrowd::AgentParams NavAgent::crowd_params(const NavMesh& mesh) const {
 }
 
 bool NavAgent::join(NavCrowd& crowd, const NavMesh& mesh) {
+    const Vec3 position = transform().position();
+    // Where it was found off the mesh it is off it still, until moved or the mesh is rebuilt.
+    if (off_mesh_at_ == position && off_mesh_reported_ == has_destination_) return false;
     // Only from near the mesh: an agent far off it is not teleported onto it.
-    const std::optional<Vec3> on_mesh =
-        mesh.nearest_point(transform().position(), mesh.settings().agent_height);
+    const std::optional<Vec3> on_mesh = mesh.nearest_point(position, mesh.settings().agent_height);
     if (!on_mesh) {
         // Said once, and only of one that is meant to walk.
         if (has_destination_ && !off_mesh_reported_)
             log::warning("Navigation agent '" + object().name() +
                          "' is not on the navigation mesh and stays where it is");
         off_mesh_reported_ = has_destination_;
+        off_mesh_at_ = position;
         return false;
     }
     off_mesh_reported_ = false;
+    off_mesh_at_.reset();
     const int slot = crowd.add(*on_mesh, crowd_params(mesh));
     if (slot < 0) {
         if (!full_reported_)

@@ -12,6 +12,7 @@
 // can reach. When something else moves the object (a tween, a scene, a warp) the agent goes on
 // from there; the mesh rebuilt, it plans again. A disabled agent leaves the crowd and its
 // transform alone.
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -82,6 +83,7 @@ class NavAgent final : public Component {
     bool request_due_ = false;
     double last_plan_ = -1e9;
     bool off_mesh_reported_ = false;
+    std::optional<Vec3> off_mesh_at_;  // where it last failed to join for being off the mesh
     bool full_reported_ = false;
     NavCrowd* crowd_ = nullptr;
     int slot_ = -1;

@@ -7,6 +7,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -113,28 +114,35 @@ struct NavMesh::Impl {
     std::vector<dtPolyRef> path_polygons = std::vector<dtPolyRef>(kMaxPathPolygons);
     std::vector<float> corner_buffer = std::vector<float>(3 * kMaxCorners);
 
-    // The last search asked for, and its answer.
+    // The last few searches asked for, and their answers, the oldest replaced first.
     struct Nearest {
         Vec3 point{0.0f};
         float max_distance = 0.0f;
         dtPolyRef ref = 0;
         Vec3 nearest{0.0f};
     };
-    mutable std::optional<Nearest> last_nearest;
+    static constexpr std::size_t kRememberedSearches = 4;
+    mutable std::array<std::optional<Nearest>, kRememberedSearches> searches;
+    mutable std::size_t next_search = 0;
 
     std::string build(const NavGeometryInput& input);
 
-    // The search below, or its last answer when asked the same again: the agents chasing one
-    // target all ask for the same point, frame after frame.
+    // The search below, or its answer when asked the same again: the agents chasing the player
+    // all ask for where the player is (one point or a few), frame after frame.
     dtPolyRef nearest(const Vec3& point, float max_distance, Vec3& nearest_point) const {
-        if (!last_nearest || last_nearest->point != point ||
-            last_nearest->max_distance != max_distance) {
+        const auto same = [&](const std::optional<Nearest>& s) {
+            return s && s->point == point && s->max_distance == max_distance;
+        };
+        auto found = std::find_if(searches.begin(), searches.end(), same);
+        if (found == searches.end()) {
+            found = searches.begin() + static_cast<std::ptrdiff_t>(next_search);
+            next_search = (next_search + 1) % kRememberedSearches;
             Nearest answer{point, max_distance};
             answer.ref = search_nearest(point, max_distance, answer.nearest);
-            last_nearest = answer;
+            *found = answer;
         }
-        nearest_point = last_nearest->nearest;
-        return last_nearest->ref;
+        nearest_point = (*found)->nearest;
+        return (*found)->ref;
     }
 
     // Searches a growing box around `point`: the nearest polygon is almost always close by,
@@ -164,7 +172,7 @@ dtNavMesh* NavMesh::detour_mesh() const { return impl_->mesh.get(); }
 std::string NavMesh::build(const NavGeometryInput& input, const NavBuildSettings& settings) {
     impl_->query.reset();
     impl_->mesh.reset();
-    impl_->last_nearest.reset();
+    impl_->searches.fill(std::nullopt);
     impl_->polygons = 0;
     impl_->settings = settings;
     return impl_->build(input);

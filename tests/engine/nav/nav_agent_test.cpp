@@ -309,6 +309,11 @@ TEST_F(NavAgentTest, AgentFarFromTheMeshIsNotTeleportedOntoIt) {
     world.step_frames(20);
     EXPECT_EQ(agent.transform().position(), Vec3(60, 0, 0));
     EXPECT_EQ(count_lines(LogLevel::Warning, "'Agent' is not on the navigation mesh"), 1);
+    // Put on the mesh, it walks from there.
+    agent.transform().set_position(Vec3(6, 0, 0));
+    walk(agent, 4.0);
+    EXPECT_TRUE(agent.arrived());
+    EXPECT_LT(flat_distance(agent.transform().position(), Vec3(0, 0, 0)), 0.05f);
 }
 
 TEST_F(NavAgentTest, CalculatePathGoesRoundTheWall) {
