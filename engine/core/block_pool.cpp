@@ -42,13 +42,13 @@ struct Pool {
     std::array<SizeClass, kClasses> classes;
 };
 
-[[maybe_unused]] Pool& pool() {
+Pool& pool() {
     // Never destroyed: pieces may be given back by static objects' destructors at exit.
     static Pool* p = new Pool;
     return *p;
 }
 
-[[maybe_unused]] std::size_t class_of(std::size_t size) {
+std::size_t class_of(std::size_t size) {
     return (size + kGranule - 1) / kGranule - 1;
 }
 
