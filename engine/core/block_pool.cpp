@@ -17,7 +17,8 @@ namespace engine::block_pool {
 #ifdef MORVATH_BLOCK_POOL_OFF
 
 void* allocate(std::size_t size) { return ::operator new(size); }
-void deallocate(void* piece, std::size_t size) noexcept { ::operator delete(piece, size); }
+// The unsized forms: clang before 19 does not declare the sized ones unless asked to.
+void deallocate(void* piece, std::size_t) noexcept { ::operator delete(piece); }
 
 #else
 
@@ -48,9 +49,7 @@ Pool& pool() {
     return *p;
 }
 
-std::size_t class_of(std::size_t size) {
-    return (size + kGranule - 1) / kGranule - 1;
-}
+std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
 }  // namespace
 
@@ -78,7 +77,7 @@ void* allocate(std::size_t size) {
 void deallocate(void* piece, std::size_t size) noexcept {
     if (!piece) return;
     if (size == 0 || size > kLargest) {
-        ::operator delete(piece, size);
+        ::operator delete(piece);  // unsized, as above
         return;
     }
     Pool& p = pool();

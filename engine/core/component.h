@@ -38,8 +38,8 @@ class Component : public Trackable {
     static void* operator new(std::size_t size, std::align_val_t align) {
         return ::operator new(size, align);
     }
-    static void operator delete(void* piece, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(piece, size, align);
+    static void operator delete(void* piece, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(piece, align);
     }
 
     SceneObject& object() const { return *object_; }
