@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/scene/instantiate.h"
 #include "engine/script/field_path.h"
 #include "engine/script/script.h"
@@ -88,6 +89,15 @@ TEST(FrameAllocations, AFrameOnFootWithEnemiesChasingAllocatesNothing) {
     }
     for (const Ref<EnemyController>& enemy : game.listEnemies) enemy->distanceAttackPlayer = 0;
 
+    // The monster neither sees nor touches the player (its check volume and its body's
+    // trigger off): wherever the player's circle goes (float results differ a little between
+    // compilers), it keeps to its path and the player lives.
+    SceneObject& monster = world.find_first<MorvathEnemy>()->object();
+    Transform* check = monster.transform().find("Check");
+    ASSERT_TRUE(check);
+    check->object().set_active(false);
+    monster.get_component<SphereCollider>()->set_enabled(false);
+
     PlayerController& player = *PlayerController::instance;
     const std::optional<UiFrame> button =
         frame_of(*find_object_path(world, "CanvasInGame/UiGamePlay/shootBtn"));
@@ -103,7 +113,6 @@ TEST(FrameAllocations, AFrameOnFootWithEnemiesChasingAllocatesNothing) {
         }
     };
     play(60);
-    const SceneObject& monster = world.find_first<MorvathEnemy>()->object();
     const Vec3 monster_was = monster.transform().position();
 
     EXPECT_EQ(counting::allocations_during([&] { play(kCountedFrames); }), 0);
