@@ -296,7 +296,7 @@ void World::destroy_component_now(Component& component) {
     has_destroyed_ = true;
 }
 
-void World::compact_dispatch(std::vector<Component*>& list, std::uint32_t Component::*slot) {
+void World::compact(std::vector<Component*>& list, std::uint32_t Component::*slot) {
     std::erase(list, nullptr);
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = static_cast<std::uint32_t>(i);
 }
@@ -307,8 +307,8 @@ void World::erase_destroyed() {
     if (locked()) return;
     if (dispatch_has_gaps_) {
         dispatch_has_gaps_ = false;
-        compact_dispatch(fixed_updates_, &Component::fixed_update_slot_);
-        compact_dispatch(updates_, &Component::update_slot_);
+        compact(fixed_updates_, &Component::fixed_update_slot_);
+        compact(updates_, &Component::update_slot_);
     }
     if (!has_destroyed_) return;
     has_destroyed_ = false;
@@ -317,9 +317,7 @@ void World::erase_destroyed() {
         std::erase_if(list, [](const std::unique_ptr<Component>& c) { return !c->is_alive(); });
     }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->is_alive(); });
-    std::erase(live_, nullptr);
-    for (std::size_t i = 0; i < live_.size(); ++i)
-        live_[i]->live_index_ = static_cast<std::uint32_t>(i);
+    compact(live_, &Component::live_index_);
 }
 
 void World::flush_destroys() {

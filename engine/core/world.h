@@ -234,8 +234,9 @@ class World {
     void propagate_activation(SceneObject& object, bool active);
     // Takes the component off a dispatch list (its slot stays empty until the frame ends).
     void stop_dispatch(std::vector<Component*>& list, std::uint32_t& slot);
-    // Closes the gaps of a dispatch list and gives the components their new slots.
-    static void compact_dispatch(std::vector<Component*>& list, std::uint32_t Component::*slot);
+    // Closes the gaps of a component list (the live one, a dispatch list) and gives the
+    // components their new places in it.
+    static void compact(std::vector<Component*>& list, std::uint32_t Component::*slot);
     void create_component(Component& component);
     void start_running(Component& component);
     void stop_running(Component& component);

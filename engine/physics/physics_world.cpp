@@ -203,6 +203,10 @@ const Handle* handle_of(const btCollisionObject* object) {
     return static_cast<const Handle*>(object->getUserPointer());
 }
 
+const Handle* handle_of(const btBroadphaseProxy* proxy) {
+    return handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
 // A query capsule from its two end points: Bullet's capsule stands on its y axis.
 struct Capsule {
     Capsule(const Vec3& a, const Vec3& b, float radius)
@@ -217,7 +221,7 @@ struct Capsule {
 
 // Whether a query with `filter` considers the object behind a broadphase proxy.
 bool passes(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
-    const Handle* handle = handle_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const Handle* handle = handle_of(proxy);
     if (!handle || handle->entry->parked ||
         (handle->slot && handle->slot->trigger && !filter.include_triggers))
         return false;
@@ -381,10 +385,8 @@ struct PhysicsWorld::Impl {
             if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
                 !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
                 return false;
-            const Handle* first =
-                handle_of(static_cast<const btCollisionObject*>(a->m_clientObject));
-            const Handle* second =
-                handle_of(static_cast<const btCollisionObject*>(b->m_clientObject));
+            const Handle* first = handle_of(a);
+            const Handle* second = handle_of(b);
             if (!first || !second) return true;
             return impl.layers.meet(first->entry->layer, second->entry->layer) &&
                    impl.may_pair(*first->entry, *second->entry);
@@ -602,16 +604,21 @@ struct PhysicsWorld::Impl {
         return settings.kinematic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
     }
 
+    // No velocity, nor any left for Bullet's interpolation.
+    static void stop(btRigidBody& rigid) {
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    }
+
     // A kinematic body whose transform did not move since the last step comes to rest.
     static void rest_if_still(Entry& entry) {
         btRigidBody& rigid = *entry.rigid;
         if (std::exchange(entry.kinematic_moved, false) ||
             rigid.getActivationState() == ISLAND_SLEEPING)
             return;
-        rigid.setLinearVelocity(btVector3(0, 0, 0));
-        rigid.setAngularVelocity(btVector3(0, 0, 0));
-        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        stop(rigid);
         rigid.forceActivationState(ISLAND_SLEEPING);
     }
 
@@ -773,10 +780,7 @@ struct PhysicsWorld::Impl {
             const btTransform pose(to_bt(entry.rotation), to_bt(entry.position));
             rigid.setWorldTransform(pose);
             rigid.setInterpolationWorldTransform(pose);
-            rigid.setLinearVelocity(btVector3(0, 0, 0));
-            rigid.setAngularVelocity(btVector3(0, 0, 0));
-            rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-            rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            stop(rigid);
             rigid.clearForces();
             entry.kinematic_moved = false;
             wake(rigid, entry.group, entry.mask, resting_state(entry.settings));
@@ -854,10 +858,8 @@ struct PhysicsWorld::Impl {
         found_touching.clear();
         const btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
-            const Handle* a = handle_of(
-                static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
-            const Handle* b = handle_of(
-                static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+            const Handle* a = handle_of(pairs[i].m_pProxy0);
+            const Handle* b = handle_of(pairs[i].m_pProxy1);
             if (!a || !b) continue;
             if (a->slot && a->slot->trigger)
                 find_touching(*a->slot, *b);
