@@ -113,7 +113,10 @@ struct Entry {
     bool body_parked = false;
     bool rebuild_on_return = false;  // a part of it went away meanwhile, or the layers changed
     bool teleported = false;         // moved to its transform before the step, not yet placed
-    bool kinematic_moved = false;    // moved to its transform since the last step
+    // A moving body without solids meets nothing: it is not in Bullet's world, whose step
+    // would only pass it over in every stage; the step moves it here (integrate).
+    bool integrated_here = false;
+    bool kinematic_moved = false;  // moved to its transform since the last step
 
     // The transform as last read or written, and its pose stamp then.
     Vec3 position{0.0f};
@@ -122,7 +125,7 @@ struct Entry {
     std::uint64_t pose_stamp = 0;
 
     bool moving() const { return rigid && !settings.kinematic; }
-    // A body without solids meets nothing: it is simulated, but has no broadphase proxy.
+    // A body without solids has no broadphase proxy.
     bool body_in_broadphase() const { return rigid && rigid->getBroadphaseHandle(); }
     // The solid a query reported on the body, by the compound's child index.
     const Slot* child(int index) const {
@@ -427,7 +430,8 @@ struct PhysicsWorld::Impl {
 
     void remove_from_world(Entry& entry) {
         // The body refers to the compound, the compound to the slots' shapes.
-        if (entry.rigid) world.removeRigidBody(entry.rigid.get());
+        if (entry.rigid && !entry.integrated_here) world.removeRigidBody(entry.rigid.get());
+        entry.integrated_here = false;
         entry.rigid.reset();
         entry.compound.reset();
         entry.children.clear();
@@ -580,15 +584,22 @@ struct PhysicsWorld::Impl {
         rigid->setUserPointer(&entry.handle);
         entry.mask = s.kinematic ? kMovingGroup | kTriggerGroup : kAllGroups;
         entry.group = s.kinematic ? kFixedGroup : kMovingGroup;
-        world.addRigidBody(rigid.get(), entry.group, entry.mask);
         if (entry.children.empty()) {
-            // Nothing of it to meet: out of the broadphase, where it would only be passed over;
-            // and with no shape to spin, its made-up inertia has no gyroscopic effect.
+            // With no shape to spin, its made-up inertia has no gyroscopic effect.
             rigid->setFlags(rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-            world.getPairCache()->removeOverlappingPairsContainingProxy(
-                rigid->getBroadphaseHandle(), &dispatcher);
-            broadphase.destroyProxy(rigid->getBroadphaseHandle(), &dispatcher);
-            rigid->setBroadphaseHandle(nullptr);
+        }
+        if (entry.children.empty() && !s.kinematic) {
+            entry.integrated_here = true;
+        } else {
+            world.addRigidBody(rigid.get(), entry.group, entry.mask);
+            if (entry.children.empty()) {
+                // A kinematic body with nothing to meet stays for Bullet to work out its
+                // velocity, out of the broadphase, where it would only be passed over.
+                world.getPairCache()->removeOverlappingPairsContainingProxy(
+                    rigid->getBroadphaseHandle(), &dispatcher);
+                broadphase.destroyProxy(rigid->getBroadphaseHandle(), &dispatcher);
+                rigid->setBroadphaseHandle(nullptr);
+            }
         }
         if (!s.kinematic) {
             rigid->setLinearVelocity(motion.linear);
@@ -675,11 +686,67 @@ struct PhysicsWorld::Impl {
     // Puts the entry's colliders that are not parts of its body where the entry is. Only
     // what moved has its bounds brought up to date, here: there is no pass over every object.
     void place_own_objects(Entry& entry) {
-        for (auto& slot : entry.slots) {
-            if (!slot->bt_object) continue;
-            slot->bt_object->setWorldTransform(placement(entry, *slot));
-            world.updateSingleAabb(slot->bt_object.get());
+        for (auto& slot : entry.slots)
+            if (slot->bt_object) place(*slot, placement(entry, *slot));
+    }
+
+    // A trigger's box in the broadphase is stretched along its last move, to where
+    // kStretchSteps more such moves take it: a trigger flying through the world (a bullet)
+    // stays inside it for that many steps, and Bullet's tree, which re-inserts a proxy that
+    // leaves its box and looks for its new pairs, sees it only then. A larger box only makes
+    // more pairs for the trigger test to look at, which tests the shapes themselves. A jump
+    // longer than kStretchLimit is not taken for a move.
+    static constexpr float kStretchSteps = 4.0f;
+    static constexpr float kStretchLimit = 10.0f;
+
+    void place(Slot& slot, const btTransform& pose) {
+        btCollisionObject& object = *slot.bt_object;
+        const btVector3 move = pose.getOrigin() - object.getWorldTransform().getOrigin();
+        object.setWorldTransform(pose);
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (!slot.trigger || !proxy) {
+            world.updateSingleAabb(&object);
+            return;
         }
+        // The bounds Bullet gives a collision object.
+        btVector3 min, max;
+        object.getCollisionShape()->getAabb(pose, min, max);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                  gContactBreakingThreshold);
+        min -= threshold;
+        max += threshold;
+        const auto inside = [&](const btVector3& lo, const btVector3& hi) {
+            for (int i = 0; i < 3; ++i)
+                if (min[i] < lo[i] || max[i] > hi[i]) return false;
+            return true;
+        };
+        if (inside(proxy->m_aabbMin, proxy->m_aabbMax)) {
+            // Told all the same: Bullet's broadphase keeps a proxy it hears of among the
+            // moving ones (see keep_among_the_moving).
+            min = proxy->m_aabbMin;
+            max = proxy->m_aabbMax;
+        } else if (move.length2() <= kStretchLimit * kStretchLimit) {
+            const btVector3 ahead = move * kStretchSteps;
+            min.setMin(min + ahead);
+            max.setMax(max + ahead);
+        }
+        broadphase.setAabb(proxy, min, max, &dispatcher);
+    }
+
+    // Moves a body that Bullet's world does not hold as Bullet's step moves a body without
+    // contacts, with the body's own operations: the solver adds the impulse of the step's
+    // forces (gravity after those added) to the velocity, then the pose is integrated.
+    void integrate(btRigidBody& rigid, float dt) const {
+        if (!(rigid.getFlags() & BT_DISABLE_WORLD_GRAVITY)) {
+            rigid.setGravity(world.getGravity());
+            rigid.applyGravity();
+        }
+        rigid.setLinearVelocity(rigid.getLinearVelocity() +
+                                rigid.getTotalForce() * rigid.getInvMass() * dt);
+        btTransform pose;
+        rigid.predictIntegratedTransform(dt, pose);
+        rigid.proceedToTransform(pose);
+        rigid.clearForces();
     }
 
     // Whether the step moved the body.
@@ -835,9 +902,11 @@ struct PhysicsWorld::Impl {
         }
         world.stepSimulation(dt, 0);
         moved.clear();
-        for (auto& entry : entries)
-            if (!entry->parked && entry->moving() && write_transform(*entry, dt))
-                moved.push_back(entry.get());
+        for (auto& entry : entries) {
+            if (entry->parked || !entry->moving()) continue;
+            if (entry->integrated_here) integrate(*entry->rigid, dt);
+            if (write_transform(*entry, dt)) moved.push_back(entry.get());
+        }
         // Colliders carried by the bodies just moved (on their descendants) follow.
         for (const Entry* entry : moved) follow_descendants(entry->object->transform());
     }
@@ -881,6 +950,14 @@ struct PhysicsWorld::Impl {
         if (trigger.entry->parked || !may_touch(trigger, other)) return;
         const btCollisionObject& object = *trigger.bt_object;
         const btCollisionShape& shape = *object.getCollisionShape();
+        // A trigger's broadphase box may reach ahead of it (see place): first its own bounds.
+        const btCollisionObject& other_object =
+            other.slot ? *other.slot->bt_object : *other.entry->rigid;
+        btVector3 min, max, other_min, other_max;
+        shape.getAabb(object.getWorldTransform(), min, max);
+        other_object.getCollisionShape()->getAabb(other_object.getWorldTransform(), other_min,
+                                                  other_max);
+        if (!TestAabbAgainstAabb2(min, max, other_min, other_max)) return;
         if (other.slot && shape.isConvex() && other.slot->bt_shape->isConvex()) {
             const btCollisionObject& o = *other.slot->bt_object;
             if (convex_overlap(shape, object.getWorldTransform(), *o.getCollisionShape(),
