@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/layer_collisions.h"
 #include "engine/reflect/registry.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -105,6 +106,56 @@ TEST_F(RigidBodyTest, ForceAddedEveryStepActsOnEveryStep) {
     thruster.set_enabled(false);
     world.step_seconds(0.2);
     EXPECT_LT(body.velocity().y, -1.9f) << "falls once the force stops";
+}
+
+// A body without solids (a bullet with only its trigger, or no collider at all) is moved
+// outside Bullet's world; it must move as a body whose solid meets nothing, under everything
+// that moves a body: gravity (and a change of it), forces, impulses, drag, a velocity set, a
+// teleport, a trip to the pool.
+TEST_F(RigidBodyTest, ABodyWithoutSolidsMovesAsOneWhoseSolidMeetsNothing) {
+    constexpr int kLonely = 9;
+    LayerCollisions layers;
+    layers.set_collides_with(kLonely, LayerMask::none());
+    world.ensure_subsystem<PhysicsWorld>().set_layer_collisions(layers);
+    RigidBody& solid = ball("solid", {0, 10, 0});
+    solid.object().set_layer(kLonely);
+    RigidBody& trigger = ball("trigger", {0, 10, 0});
+    trigger.object().get_component<SphereCollider>()->is_trigger = true;
+    RigidBody* bare = nullptr;
+    {
+        World::LoadBatch batch(world);
+        SceneObject& object = world.create_object("bare");
+        object.transform().set_position({0, 10, 0});
+        bare = &object.add_component<RigidBody>();
+    }
+    const std::vector<RigidBody*> bodies = {&solid, &trigger, bare};
+    for (RigidBody* body : bodies) {
+        body->mass = 2.0f;
+        body->drag = 0.5f;
+        body->object().add_component<Thruster>().force = {1.0f, 3.0f, -2.0f};
+    }
+    PhysicsWorld& physics = world.ensure_subsystem<PhysicsWorld>();
+    for (int step = 1; step <= 60; ++step) {
+        for (RigidBody* body : bodies) {
+            if (step == 10) body->add_force({0, 4, 1}, ForceMode::Impulse);
+            if (step == 20) body->set_velocity({3, 1, 0});
+            if (step == 30) body->transform().set_position({5, 20, 5});
+            if (step == 40) body->object().set_active(false);
+            if (step == 42) body->object().set_active(true);
+        }
+        if (step == 25) physics.set_gravity({0, -3, 1});
+        world.step();
+        SCOPED_TRACE(step);
+        for (RigidBody* body : {&trigger, bare}) {
+            SCOPED_TRACE(body->object().name());
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(body->transform().position()[i], solid.transform().position()[i],
+                            1e-4f);
+                EXPECT_NEAR(body->velocity()[i], solid.velocity()[i], 1e-4f);
+            }
+        }
+    }
+    EXPECT_GT(glm::length(solid.velocity()), 0.3f) << "moving again since its return";
 }
 
 TEST_F(RigidBodyTest, FieldsTakeEffectAtTheNextStep) {

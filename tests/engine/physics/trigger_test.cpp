@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/mesh_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -69,6 +72,40 @@ TEST_F(TriggerTest, TriggerCarriedByAMovingBodyReportsOnTheStepItArrives) {
         world.destroy_immediate(bullet.object());
         take_log();
     }
+}
+
+// A fast trigger's broadphase box reaches a few steps ahead of it: the reports still come on
+// the steps its shape arrives and goes, flying on, turning back, or jumping.
+TEST_F(TriggerTest, AFastTriggerEntersAndLeavesOnTheStepsItsShapeDoes) {
+    SceneObject& wall = box("wall", {10, 0, 0}, {1.1f, 1, 1});  // from x = 9.45 to 10.55
+    listen(wall);
+    RigidBody& bullet = ball("bullet", {0, 0, 0}, false);
+    auto& ball_collider = *bullet.object().get_component<SphereCollider>();
+    ball_collider.is_trigger = true;
+    ball_collider.radius = 0.3f;
+    std::vector<std::pair<int, std::string>> reports;
+    const auto fly = [&](const Vec3& velocity, int steps, int first_step) {
+        for (int i = 0; i < steps; ++i) {
+            bullet.set_velocity(velocity);
+            world.step();
+            for (const std::string& line : take_log()) reports.emplace_back(first_step + i, line);
+        }
+    };
+    // 1 m a step: at x = 9 it is 0.15 m short of the wall, at 10 inside, at 11 past it.
+    fly({50, 0, 0}, 14, 1);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{{10, "wall enter bullet"},
+                                                                 {11, "wall exit bullet"}}));
+    // Back the other way, from x = 14.
+    reports.clear();
+    fly({-50, 0, 0}, 6, 1);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{{4, "wall enter bullet"},
+                                                                 {5, "wall exit bullet"}}));
+    // A jump far behind the wall (no move to stretch along), then on towards it.
+    reports.clear();
+    bullet.transform().set_position({-20, 0, 0});
+    fly({50, 0, 0}, 32, 1);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{{30, "wall enter bullet"},
+                                                                 {31, "wall exit bullet"}}));
 }
 
 TEST_F(TriggerTest, ReportsOncePerEntryOverManySteps) {
