@@ -25,7 +25,10 @@
 //
 // A step costs what moves: a collider whose object's pose, layer and fields did not change is
 // not touched, and only moving bodies, what they carry and what was moved have their bounds
-// updated. Trigger tests look only at the pairs whose bounds touch.
+// updated. Trigger tests look only at the pairs whose bounds touch. A moving body without
+// solids (a bullet with only a trigger) meets nothing and is moved by the step outside Bullet's
+// world, as Bullet would move it; a moving trigger's broadphase box reaches a few of its moves
+// ahead, so that Bullet's tree re-sorts it only every few steps.
 #include <limits>
 #include <memory>
 #include <optional>
