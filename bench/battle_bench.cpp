@@ -4,7 +4,8 @@
 //     allocation test counts it): the median and 99th percentile of 600 frames, and the heap
 //     allocations per frame (operator new);
 //   - a frame with 300 bullets in flight: besides the gun's fire, one more shot a frame, each
-//     turned to fly up, so that the 5 s of a bullet's flight keep 300 in the air;
+//     turned to fly up, so that the 5 s of a bullet's flight keep 300 in the air (median, 99th
+//     percentile, allocations per frame);
 //   - the scene's first load, to its first frame, on a fresh world;
 //   - 30 s of battle from the load, as a multiple of real time, with and without the load.
 #include <benchmark/benchmark.h>
@@ -123,23 +124,35 @@ void BM_BattleFrameBulletsInFlight(benchmark::State& state) {
     auto world = battle_world();
     start_battle(*world, true);
     auto& actives = GunControl::instance->cur_gun->bullet_pool->actives;
-    // One more shot a frame until `in_flight` fly; then as many as come back.
-    while (actives.size() < in_flight && !battle_over()) {
-        shoot_up();
+    // One more shot a frame until `in_flight` fly; then as many as come back, for longer than
+    // a bullet's flight (the pool grown to what it keeps in the air) and until the boss's
+    // first attacks and shakes are seen, as above.
+    int frames = 0;
+    const auto keep_in_flight = [&] {
+        if (actives.size() < in_flight) shoot_up();
         world->step();
-    }
+        ++frames;
+    };
+    while (actives.size() < in_flight && !battle_over()) keep_in_flight();
+    const int filled = frames;
+    while ((frames < filled + 6 * 60 || frames < 18 * 60) && !battle_over()) keep_in_flight();
     std::vector<double> frame_seconds;
     frame_seconds.reserve(kFrames);
+    long long allocations = 0;
     for (auto _ : state) {
         if (actives.size() < in_flight) shoot_up();
+        const long long before = bench::allocations.load(std::memory_order_relaxed);
         const Clock::time_point start = Clock::now();
         world->step();
         const double seconds = seconds_since(start);
+        allocations += bench::allocations.load(std::memory_order_relaxed) - before;
         state.SetIterationTime(seconds);
         frame_seconds.push_back(seconds);
     }
     if (battle_over()) state.SkipWithError("the battle ended while it was measured");
     report_frames(state, frame_seconds);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["bullets_in_flight"] = static_cast<double>(actives.size());
 }
 BENCHMARK(BM_BattleFrameBulletsInFlight)
