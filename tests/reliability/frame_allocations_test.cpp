@@ -25,6 +25,7 @@
 #include "game/train/boss.h"
 #include "game/train/gun_control.h"
 #include "game/train/train_control.h"
+#include "game/train/train_gun_shoot.h"
 #include "tests/reliability/counting_allocator.h"
 
 namespace {
@@ -64,6 +65,46 @@ TEST(FrameAllocations, ABattleFrameWithTheFireHeldAllocatesNothing) {
         EXPECT_FALSE(GunControl::instance->cur_gun->bullet_pool->actives.empty())
             << "gun " << gun << ": bullets in flight";
     }
+}
+
+// The battle with hundreds of bullets in the air: besides the gatling's fire, one more shot a
+// frame, turned to fly up past everything, until 300 fly; then as many as come back, until
+// the pool has grown to them and the boss's first attacks were seen.
+TEST(FrameAllocations, ABattleFrameWithHundredsOfBulletsInFlightAllocatesNothing) {
+    constexpr int kGun = 1;
+    constexpr std::size_t kInFlight = 300;
+    World world;
+    run_script(world, "store clear\nseed 1");
+    PrefData::cur_level(5);
+    PrefData::SetOwnedGun(kGun);
+    PrefData::cur_gun_train(kGun);
+    PrefData::SetGunRateLevel(kGun, 4);
+    run_script(world,
+               "load battle_test\nframes 1\ncall TurnOnTrain.TurnOn\nwait 1\n"
+               "call TrainBattle.StartBattle\npress CanvasTrain/FireButton");
+    TrainGunShoot& gun = *GunControl::instance->cur_gun;
+    const auto& actives = gun.bullet_pool->actives;
+    int frames = 0;
+    const auto play = [&] {
+        if (actives.size() < kInFlight) {
+            gun.Shoot();
+            if (!actives.empty() && actives.back())
+                actives.back()->transform().set_euler_angles(Vec3(90.0f, 0.0f, 0.0f));
+        }
+        world.step();
+        ++frames;
+    };
+    while (actives.size() < kInFlight && frames < 1000) play();
+    const int filled = frames;
+    while (frames < filled + 6 * 60 || frames < 18 * 60) play();
+
+    EXPECT_EQ(counting::allocations_during([&] {
+                  for (int i = 0; i < kCountedFrames / 2; ++i) play();
+              }),
+              0);
+    EXPECT_FALSE(TrainControl::instance->dead || Boss::instance->dead)
+        << "the frames counted were frames of the battle";
+    EXPECT_GE(actives.size(), kInFlight - 5) << "bullets in flight";
 }
 
 // On foot: foot_test with 20 enemies chasing the player, none stopping to attack, and the
