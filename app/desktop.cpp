@@ -62,9 +62,10 @@ class DesktopFrames final : public engine::Subsystem {
           in_script_(in_script) {
         std::string error;
         overlay_ = engine::DevOverlay::open(window, error);
-        if (overlay_)
+        if (overlay_) {
             window.set_observer([this](const SDL_Event& event) { return overlay_->take(event); });
-        else
+            world.set_phase_timer(engine::World::monotonic_seconds);  // the overlay's phase times
+        } else
             std::cerr << "morvath: " << error << "\n";
         frame_start_ = SteadyClock::now();
         pacer_.begin(frame_start_);

@@ -53,8 +53,9 @@ BENCHMARK(BM_VirtualCallLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // there is and turns the floor's calls into inlined increments: the floor makes no call. This
 // loop makes one per object (not inlined), over objects as large as the trivial component (a
 // component carries its object, its liveness for Refs, its list slots and flags), each
-// allocated on its own: the world's walk against calls of the same kind over the same bytes.
-// A hierarchy of its own, so that the floor's code stays as it was.
+// allocated on its own: what the world's walk would cost if it made a virtual call for each
+// component (it calls a run of components of one type in one loop, without them). A hierarchy
+// of its own, so that the floor's code stays as it was.
 class SizedUpdatable {
   public:
     virtual ~SizedUpdatable() = default;

@@ -24,7 +24,10 @@ void deallocate(void* piece, std::size_t) noexcept { ::operator delete(piece); }
 
 namespace {
 
-constexpr std::size_t kGranule = alignof(std::max_align_t);
+// Pieces of a size class sit at multiples of their size in a block aligned on 64 bytes: a size
+// that is a multiple of 16 is aligned on 16, any other multiple of 8 on 8, which is all a
+// type of that size can need (a type's size is a multiple of its alignment).
+constexpr std::size_t kGranule = 8;
 constexpr std::size_t kBlockBytes = 16 * 1024;
 constexpr std::size_t kClasses = kLargest / kGranule;
 

@@ -11,7 +11,8 @@ namespace engine::block_pool {
 
 inline constexpr std::size_t kLargest = 512;
 
-// At least `size` bytes, aligned for any fundamental type; throws std::bad_alloc like new.
+// At least `size` bytes, aligned for any type of that size (up to alignof(std::max_align_t));
+// throws std::bad_alloc like new.
 void* allocate(std::size_t size);
 // Gives back a piece from allocate(size), with the same size.
 void deallocate(void* piece, std::size_t size) noexcept;

@@ -12,7 +12,11 @@
 //   on_destroy  once, if it was created
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/block_pool.h"
 #include "engine/core/ref.h"
@@ -20,9 +24,16 @@
 namespace engine {
 
 class Collider;
+class Component;
 class SceneObject;
 class Transform;
 class World;
+
+// Calls on_fixed_update or on_update of the components list[first, end) that are started and
+// running (see Component::make). Each entry is read afresh by index: a call may append to the
+// list.
+using DispatchCall = void (*)(const std::vector<Component*>& list, std::size_t first,
+                              std::size_t end);
 
 class Component : public Trackable {
   public:
@@ -40,6 +51,18 @@ class Component : public Trackable {
     }
     static void operator delete(void* piece, std::size_t, std::align_val_t align) noexcept {
         ::operator delete(piece, align);
+    }
+
+    // Makes a component of type T. The world then calls the per-step and per-frame functions
+    // of consecutive components of one type made this way (a pool's bullets, a crowd's agents)
+    // in one loop that calls T's own functions directly, no virtual call, inlined where the
+    // compiler can. A component made otherwise is called through its virtual functions.
+    template <class T, class... Args>
+    static std::unique_ptr<T> make(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->dispatch_type_ = dispatch_type_of<T>();
+        return component;
     }
 
     SceneObject& object() const { return *object_; }
@@ -77,7 +100,7 @@ class Component : public Trackable {
     // Kinds: one bit for each base class a module wants to find on per-frame paths without
     // dynamic_cast. The module takes a bit once (new_kind) and its base class's constructor
     // marks it; is_kind tests it, after which a static_cast is safe.
-    using KindBit = std::uint32_t;
+    using KindBit = std::uint16_t;
     static KindBit new_kind_bit();
     bool has_kind_bit(KindBit kind) const { return (kind_bits_ & kind) != 0; }
 
@@ -89,19 +112,61 @@ class Component : public Trackable {
     friend class SceneObject;
 
     static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    static constexpr std::size_t kDispatchTypes = 1024;  // what dispatch_type_ holds
+
+    // The calls for the components of one type.
+    struct DispatchType {
+        DispatchCall fixed_updates;
+        DispatchCall updates;
+    };
+    template <class T, bool Fixed>
+    static void dispatch(const std::vector<Component*>& list, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            Component* c = list[i];
+            if (!c->updating_) continue;
+            T& self = static_cast<T&>(*c);
+            // T's own function without a virtual call, where it can be named from here (an
+            // override that is not public cannot). T = Component: the virtual call.
+            constexpr bool virtual_call = std::is_same_v<T, Component>;
+            if constexpr (Fixed) {
+                if constexpr (!virtual_call && requires { self.T::on_fixed_update(); })
+                    self.T::on_fixed_update();
+                else
+                    self.on_fixed_update();
+            } else {
+                if constexpr (!virtual_call && requires { self.T::on_update(); })
+                    self.T::on_update();
+                else
+                    self.on_update();
+            }
+        }
+    }
+    static std::vector<DispatchType>& dispatch_types();  // [0]: the virtual calls
+    // The index of a new type; past the last a bit field holds, 0 (the virtual calls).
+    static std::uint16_t add_dispatch_type(DispatchType type);
+    static const DispatchType& dispatch_type(std::uint16_t index);
+    template <class T>
+    static std::uint16_t dispatch_type_of() {
+        static const std::uint16_t index =
+            add_dispatch_type({&dispatch<T, true>, &dispatch<T, false>});
+        return index;
+    }
 
     SceneObject* object_ = nullptr;
-    // Its places in the world's lists: all created components, and those whose on_fixed_update
-    // and on_update the world calls.
-    std::uint32_t live_index_ = 0;
+    // Its places in the world's lists of components whose on_fixed_update and on_update it
+    // calls.
     std::uint32_t fixed_update_slot_ = kNoSlot;
     std::uint32_t update_slot_ = kNoSlot;
     KindBit kind_bits_ = 0;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool started_ = false;
-    bool running_ = false;  // enabled and active: on_enable was the last call
-    bool destroy_pending_ = false;
+    // Bit fields, so that a trivial component (an int of its own) takes 40 bytes: the world's
+    // walk over many reads them all.
+    std::uint16_t dispatch_type_ : 10 = 0;  // kDispatchTypes; 0: through the virtual functions
+    bool enabled_ : 1 = true;
+    bool created_ : 1 = false;
+    bool started_ : 1 = false;
+    bool running_ : 1 = false;  // enabled and active: on_enable was the last call
+    bool destroy_pending_ : 1 = false;
+    bool updating_ : 1 = false;  // started and running: the world calls its updates
 };
 
 }  // namespace engine

@@ -1,15 +1,63 @@
 #pragma once
 // Ref<T>: the way to hold on to a scene object or component. It reads as empty once its
 // target is destroyed, and an empty Ref compares equal to nullptr and to every other empty Ref.
+#include <atomic>
 #include <concepts>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <utility>
 
 namespace engine {
 
-// Shared between a living thing and the Refs to it; outlives the target.
-struct Liveness {
+// Shared between a living thing and the handles to it (LivenessRef); outlives the target.
+class Liveness {
+  public:
     bool alive = true;
+
+  private:
+    friend class LivenessRef;
+    friend class Trackable;
+    Liveness() = default;
+    // The target and each handle. Atomic: an SDK may take a handle on its own thread (a
+    // platform callback with an owner).
+    std::atomic<std::uint32_t> holders_ = 1;
+};
+
+// A counted handle to a Liveness: tells whether its target still lives.
+class LivenessRef {
+  public:
+    LivenessRef() = default;
+    LivenessRef(const LivenessRef& other) : liveness_(other.liveness_) { hold(); }
+    LivenessRef(LivenessRef&& other) noexcept : liveness_(other.liveness_) {
+        other.liveness_ = nullptr;
+    }
+    LivenessRef& operator=(LivenessRef other) noexcept {
+        std::swap(liveness_, other.liveness_);
+        return *this;
+    }
+    ~LivenessRef() { release(liveness_); }
+
+    const Liveness* get() const { return liveness_; }
+    const Liveness* operator->() const { return liveness_; }
+    explicit operator bool() const { return liveness_ != nullptr; }
+    bool operator==(const LivenessRef& other) const { return liveness_ == other.liveness_; }
+    void reset() {
+        release(liveness_);
+        liveness_ = nullptr;
+    }
+
+  private:
+    friend class Trackable;
+    explicit LivenessRef(Liveness* liveness) : liveness_(liveness) { hold(); }
+    void hold() const {
+        if (liveness_) liveness_->holders_.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Liveness* liveness) {
+        if (liveness && liveness->holders_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete liveness;
+    }
+
+    Liveness* liveness_ = nullptr;
 };
 
 // Base of everything a Ref can point at.
@@ -18,16 +66,19 @@ class Trackable {
     Trackable() = default;
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
-    virtual ~Trackable() { liveness_->alive = false; }
+    virtual ~Trackable() {
+        liveness_->alive = false;
+        LivenessRef::release(liveness_);
+    }
 
     bool is_alive() const { return liveness_->alive; }
-    const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
+    LivenessRef liveness() const { return LivenessRef(liveness_); }
 
   protected:
     void mark_destroyed() { liveness_->alive = false; }
 
   private:
-    std::shared_ptr<Liveness> liveness_ = std::make_shared<Liveness>();
+    Liveness* liveness_ = new Liveness();
 };
 
 template <class T>
@@ -35,7 +86,7 @@ class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : target_(target), liveness_(target ? target->liveness() : nullptr) {}
+    Ref(T* target) : target_(target), liveness_(target ? target->liveness() : LivenessRef()) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
     requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
@@ -59,7 +110,7 @@ class Ref {
 
   private:
     T* target_ = nullptr;
-    std::shared_ptr<const Liveness> liveness_;
+    LivenessRef liveness_;
 };
 
 }  // namespace engine

@@ -54,8 +54,7 @@ class SceneObject final : public Trackable {
     // Adds a component. On an active object it is created (and enabled) at once.
     template <class T, class... Args>
     T& add_component(Args&&... args) {
-        static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = Component::make<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component));
         return ref;

@@ -8,16 +8,16 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
-
-double monotonic_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 }  // namespace
 
 World::World(std::unique_ptr<Clock> clock, std::uint64_t seed)
-    : clock_(std::move(clock)), random_(seed), phase_timer_(monotonic_seconds) {
+    : clock_(std::move(clock)), random_(seed) {
     g_current = this;
+}
+
+double World::monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 World::~World() {
@@ -170,33 +170,71 @@ World::LoadBatch::~LoadBatch() {
 
 void World::create_component(Component& component) {
     component.created_ = true;
-    component.live_index_ = static_cast<std::uint32_t>(live_.size());
-    live_.push_back(&component);
-    component.fixed_update_slot_ = static_cast<std::uint32_t>(fixed_updates_.size());
-    fixed_updates_.push_back(&component);
-    component.update_slot_ = static_cast<std::uint32_t>(updates_.size());
-    updates_.push_back(&component);
+    fixed_updates_.add(component, component.fixed_update_slot_);
+    updates_.add(component, component.update_slot_);
     pending_start_.emplace_back(&component);
     component.on_create();
 }
 
 void World::start_running(Component& component) {
     component.running_ = true;
+    component.updating_ = component.started_;
     component.on_enable();
 }
 
 void World::stop_running(Component& component) {
     component.running_ = false;
+    component.updating_ = false;
     for (std::size_t s = 0; s < subsystems_.size(); ++s)
         subsystems_[s]->component_stopped(component);
     component.on_disable();
 }
 
-void World::stop_dispatch(std::vector<Component*>& list, std::uint32_t& slot) {
+void World::DispatchList::add(Component& component, std::uint32_t& slot) {
+    slot = static_cast<std::uint32_t>(components.size());
+    components.push_back(&component);
+    extend_runs(slot);
+}
+
+void World::DispatchList::extend_runs(std::uint32_t entry) {
+    const DispatchCall call = Component::dispatch_type(components[entry]->dispatch_type_).*call_of;
+    if (!runs.empty() && runs.back().call == call)
+        runs.back().end = entry + 1;
+    else
+        runs.push_back({call, entry, entry + 1});
+}
+
+void World::DispatchList::remove(std::uint32_t& slot) {
     if (slot == Component::kNoSlot) return;
-    list[slot] = nullptr;
     slot = Component::kNoSlot;
-    dispatch_has_gaps_ = true;
+    has_gaps = true;
+}
+
+// A call may add a component: it lengthens the last run or adds one, and runs from the next
+// frame.
+void World::DispatchList::run() const {
+    const std::size_t count = components.size();
+    const std::size_t run_count = runs.size();
+    for (std::size_t r = 0; r < run_count; ++r) {
+        const Run run = runs[r];
+        run.call(components, run.first, std::min<std::size_t>(run.end, count));
+    }
+}
+
+void World::DispatchList::compact(std::uint32_t Component::*slot) {
+    if (!has_gaps) return;
+    has_gaps = false;
+    // Drops the entries of components taken off (their slot no longer names the entry).
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* component = components[i];
+        if (component->*slot != i) continue;
+        component->*slot = kept;
+        components[kept++] = component;
+    }
+    components.resize(kept);
+    runs.clear();
+    for (std::uint32_t entry = 0; entry < components.size(); ++entry) extend_runs(entry);
 }
 
 void World::handle_component_added(Component& component) {
@@ -287,29 +325,19 @@ void World::destroy_component_now(Component& component) {
         component.on_destroy();
         for (std::size_t s = 0; s < subsystems_.size(); ++s)
             subsystems_[s]->component_destroyed(component);
-        if (component.live_index_ < live_.size() && live_[component.live_index_] == &component)
-            live_[component.live_index_] = nullptr;
-        stop_dispatch(fixed_updates_, component.fixed_update_slot_);
-        stop_dispatch(updates_, component.update_slot_);
+        fixed_updates_.remove(component.fixed_update_slot_);
+        updates_.remove(component.update_slot_);
     }
     component.mark_destroyed();
     has_destroyed_ = true;
-}
-
-void World::compact(std::vector<Component*>& list, std::uint32_t Component::*slot) {
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = static_cast<std::uint32_t>(i);
 }
 
 void World::erase_destroyed() {
     // Compacting the lists a walk in progress indexes would leave it reading past their end;
     // inside a frame the compaction waits for its end.
     if (locked()) return;
-    if (dispatch_has_gaps_) {
-        dispatch_has_gaps_ = false;
-        compact(fixed_updates_, &Component::fixed_update_slot_);
-        compact(updates_, &Component::update_slot_);
-    }
+    fixed_updates_.compact(&Component::fixed_update_slot_);
+    updates_.compact(&Component::update_slot_);
     if (!has_destroyed_) return;
     has_destroyed_ = false;
     for (auto& object : objects_) {
@@ -317,7 +345,6 @@ void World::erase_destroyed() {
         std::erase_if(list, [](const std::unique_ptr<Component>& c) { return !c->is_alive(); });
     }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->is_alive(); });
-    compact(live_, &Component::live_index_);
 }
 
 void World::flush_destroys() {
@@ -357,23 +384,10 @@ void World::run_pending_starts() {
             continue;
         }
         component->started_ = true;
+        component->updating_ = component->running_;
         component->on_start();
     }
     starting_.clear();
-}
-
-// By index, each entry read afresh: a call may append to the list (a component created now
-// runs from the next frame) or empty an entry.
-void World::run_fixed_updates() {
-    const std::size_t count = fixed_updates_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = fixed_updates_[i]; c && c->started_ && c->running_) c->on_fixed_update();
-}
-
-void World::run_updates() {
-    const std::size_t count = updates_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = updates_[i]; c && c->started_ && c->running_) c->on_update();
 }
 
 void World::run_phase(Phase phase) {
@@ -384,9 +398,14 @@ void World::run_phase(Phase phase) {
     for (std::size_t s = 0; s < systems.size(); ++s) systems[s]->run(*this);
 }
 
-void World::set_phase_timer(PhaseTimer timer) { phase_timer_ = timer ? timer : monotonic_seconds; }
+void World::set_phase_timer(PhaseTimer timer) {
+    phase_timer_ = timer;
+    frame_phases_.fill(0.0);
+    phase_seconds_.fill(0.0);
+}
 
 void World::lap(Phase phase) {
+    if (!phase_timer_) return;
     const double now = phase_timer_();
     frame_phases_[static_cast<std::size_t>(phase)] += now - lap_start_;
     lap_start_ = now;
@@ -395,8 +414,10 @@ void World::lap(Phase phase) {
 void World::step() {
     assert(!locked() && "World::step inside a frame");
     const int steps = time_.begin_frame(clock_->advance(time_.target_frame_rate()));
-    frame_phases_.fill(0.0);
-    lap_start_ = phase_timer_();
+    if (phase_timer_) {
+        frame_phases_.fill(0.0);
+        lap_start_ = phase_timer_();
+    }
     {
         Lock lock(*this);
         run_pending_starts();
@@ -407,13 +428,13 @@ void World::step() {
         for (int i = 0; i < steps; ++i) {
             time_.set_in_fixed_step(true);
             phase_ = Phase::FixedStep;
-            run_fixed_updates();
+            fixed_updates_.run();
             run_phase(Phase::FixedStep);
             time_.set_in_fixed_step(false);
             lap(Phase::FixedStep);
         }
         phase_ = Phase::Update;
-        run_updates();
+        updates_.run();
         run_phase(Phase::Update);
         lap(Phase::Update);
         for (Phase phase :
@@ -441,18 +462,25 @@ void World::step_seconds(double seconds) {
     step_frames(frames);
 }
 
-void World::application_pause(bool paused) {
+// By index, as a callback may add objects or components (they hear from the next call on).
+template <class Call>
+void World::for_each_running(Call call) {
     Lock lock(*this);
-    const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = live_[i]; c && c->running_) c->on_application_pause(paused);
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& components = objects_[i]->components_;
+        const std::size_t component_count = components.size();
+        for (std::size_t c = 0; c < component_count; ++c)
+            if (Component& component = *components[c]; component.running_) call(component);
+    }
+}
+
+void World::application_pause(bool paused) {
+    for_each_running([paused](Component& component) { component.on_application_pause(paused); });
 }
 
 void World::application_quit() {
-    Lock lock(*this);
-    const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = live_[i]; c && c->running_) c->on_application_quit();
+    for_each_running([](Component& component) { component.on_application_quit(); });
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@
 //   EndOfFrame         deferred destroys, then the subsystems (a pending scene load)
 //   Render             drawing
 //
-// The world times each phase of every frame (the starts of new components count with Input,
+// The world can time each phase of every frame (the starts of new components count with Input,
 // deferred destroys with EndOfFrame, all fixed steps together): phase_seconds() reads the last
 // whole frame, for a frame-time overlay.
 //
@@ -157,13 +157,15 @@ class World {
     std::optional<Phase> current_phase() const { return phase_; }
 
     // Seconds the last finished frame spent in `phase` (during the Render phase: the frame
-    // before). Timed on the machine's monotonic clock unless another is set (tests): a
-    // function that returns seconds.
+    // before), once a timer is set: a function that returns seconds, such as
+    // monotonic_seconds (a frame-time overlay) or a test's own. Off (nullptr) by default:
+    // reading the clock a dozen times a frame costs as much as the frame of a small scene.
     double phase_seconds(Phase phase) const {
         return phase_seconds_[static_cast<std::size_t>(phase)];
     }
     using PhaseTimer = double (*)();
     void set_phase_timer(PhaseTimer timer);
+    static double monotonic_seconds();
 
     // Runs one frame.
     void step();
@@ -228,15 +230,34 @@ class World {
     // Ends the timing of `phase` (added to what it has this frame) and starts the next.
     void lap(Phase phase);
     void run_pending_starts();
-    void run_fixed_updates();
-    void run_updates();
     void flush_destroys();
     void propagate_activation(SceneObject& object, bool active);
-    // Takes the component off a dispatch list (its slot stays empty until the frame ends).
-    void stop_dispatch(std::vector<Component*>& list, std::uint32_t& slot);
-    // Closes the gaps of a component list (the live one, a dispatch list) and gives the
-    // components their new places in it.
-    static void compact(std::vector<Component*>& list, std::uint32_t Component::*slot);
+    // The components whose on_fixed_update / on_update the world calls, in creation order,
+    // as runs of consecutive components of one type: one call each (see Component::make).
+    struct DispatchList {
+        struct Run {
+            DispatchCall call;
+            std::uint32_t first;
+            std::uint32_t end;
+        };
+        explicit DispatchList(DispatchCall Component::DispatchType::*call_of) : call_of(call_of) {}
+        void add(Component& component, std::uint32_t& slot);
+        // Adds the entry (the last one, or the next in a rebuild) to the last run or a new one.
+        void extend_runs(std::uint32_t entry);
+        // Takes the component off the list. Its entry stays until the list is compacted at a
+        // frame's end (the memory of a destroyed component lasts as long); walks pass over it.
+        void remove(std::uint32_t& slot);
+        void run() const;
+        void compact(std::uint32_t Component::*slot);
+
+        DispatchCall Component::DispatchType::*call_of;
+        std::vector<Component*> components;
+        std::vector<Run> runs;
+        bool has_gaps = false;
+    };
+    // Calls `call` for every running component, object by object in creation order.
+    template <class Call>
+    void for_each_running(Call call);
     void create_component(Component& component);
     void start_running(Component& component);
     void stop_running(Component& component);
@@ -256,14 +277,11 @@ class World {
     std::vector<Ref<Component>> batch_components_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    // Created components in creation order; destroyed slots are nulled until the frame ends.
-    std::vector<Component*> live_;
     // The dispatch lists: created components whose on_fixed_update / on_update the world
     // calls (while started and running), in creation order. A component whose call is left as
     // Component has it takes itself off the first time; destroyed ones leave an empty slot.
-    std::vector<Component*> fixed_updates_;
-    std::vector<Component*> updates_;
-    bool dispatch_has_gaps_ = false;
+    DispatchList fixed_updates_{&Component::DispatchType::fixed_updates};
+    DispatchList updates_{&Component::DispatchType::updates};
     std::vector<Ref<Component>> pending_start_;
     std::vector<Ref<Component>> starting_;      // those run_pending_starts() is starting
     std::vector<Transform*> activation_stack_;  // children propagate_activation() walks
@@ -278,7 +296,7 @@ class World {
     std::vector<Subsystem*> by_slot_;
     // The subsystems of each phase, in the order they were added (owned by subsystems_).
     std::array<std::vector<Subsystem*>, kPhaseCount> by_phase_;
-    PhaseTimer phase_timer_;
+    PhaseTimer phase_timer_ = nullptr;
     double lap_start_ = 0.0;
     std::array<double, kPhaseCount> frame_phases_{};   // the frame running
     std::array<double, kPhaseCount> phase_seconds_{};  // the last finished one

@@ -8,7 +8,7 @@ CallbackQueue& CallbackQueue::of(World& world) { return world.ensure_subsystem<C
 
 void CallbackQueue::post(std::function<void()> callback, double delay_seconds) {
     std::lock_guard lock(incoming_mutex_);
-    incoming_.push_back({std::move(callback), nullptr, std::max(0.0, delay_seconds), 0.0, 0});
+    incoming_.push_back({std::move(callback), LivenessRef(), std::max(0.0, delay_seconds), 0.0, 0});
 }
 
 void CallbackQueue::post(const Trackable& owner, std::function<void()> callback,

@@ -41,7 +41,7 @@ class CallbackQueue final : public Subsystem {
   private:
     struct Entry {
         std::function<void()> callback;
-        std::shared_ptr<const Liveness> owner;  // null: no owner
+        LivenessRef owner;  // null: no owner
         double delay = 0.0;
         double due = 0.0;
         std::uint64_t order = 0;

@@ -31,7 +31,7 @@ class SdkEvent {
     void emit(World& world, double delay_seconds, Args... args) {
         std::erase_if(listeners_, [](const Entry& l) { return !l.owner->alive; });
         for (const Entry& l : listeners_) {
-            std::shared_ptr<const Liveness> owner = l.owner;
+            LivenessRef owner = l.owner;
             CallbackQueue::of(world).post(
                 [owner, listener = l.listener, args...] {
                     if (owner->alive) listener(args...);
@@ -42,7 +42,7 @@ class SdkEvent {
 
   private:
     struct Entry {
-        std::shared_ptr<const Liveness> owner;
+        LivenessRef owner;
         Listener listener;
     };
     std::vector<Entry> listeners_;

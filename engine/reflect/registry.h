@@ -367,7 +367,9 @@ class Registry {
         static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<Base, T>);
         TypeInfo& info = add<T, Base>(std::move(name));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info.create_component_ = [] { return std::unique_ptr<Component>(new T()); };
+            info.create_component_ = [] {
+                return std::unique_ptr<Component>(Component::make<T>());
+            };
         else
             info.create_component_ = []() -> std::unique_ptr<Component> { return nullptr; };
         TypeBuilder<T> builder(info);

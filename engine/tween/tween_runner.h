@@ -24,7 +24,7 @@ namespace detail {
 struct TweenState {
     TweenBody* body = nullptr;  // in its PooledTween's storage; null for a delayed call
     const Trackable* target = nullptr;
-    std::shared_ptr<const Liveness> target_liveness;
+    LivenessRef target_liveness;
     std::function<void()> on_complete;
     double duration = 0.0;
     double delay_left = 0.0;

@@ -55,7 +55,7 @@ class EventManager : public Singleton<EventManager> {
     // The methods of one owner, in the order they were added; kept when it empties, so that
     // the owner keeps its place. Owners that no longer exist are dropped.
     struct OwnerMethods {
-        std::shared_ptr<const engine::Liveness> owner;
+        engine::LivenessRef owner;
         std::vector<EventMethod> methods;
     };
     // Per key, the owners in the order they were first entered.

@@ -1,6 +1,8 @@
 // The lifecycle order of components, told by a component that records its callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -309,4 +311,73 @@ TEST(WorldTest, SubsystemsAreFoundByTheirExactTypeAndReadAsGoneOnceDestroyed) {
         EXPECT_EQ(other.subsystem<FirstSystem>(), nullptr) << "each world its own";
     }
     EXPECT_FALSE(saw_first);
+}
+
+namespace {
+
+// A Recorder of its own type whose update is its own; a derived one overrides it again.
+class Walker : public Component {
+  public:
+    explicit Walker(std::string name) : name(std::move(name)) {}
+    void on_fixed_update() override { g_calls.push_back(name + ".fixed"); }
+    void on_update() override { g_calls.push_back(name + ".update"); }
+    std::string name;
+};
+class Runner final : public Walker {
+  public:
+    using Walker::Walker;
+    void on_update() override { g_calls.push_back(name + ".run"); }
+};
+// On its first fixed step: makes another Walker (at the end of the list) and destroys one.
+class Breeder : public Walker {
+  public:
+    using Walker::Walker;
+    void on_fixed_update() override {
+        Walker::on_fixed_update();
+        if (!victim) return;
+        world().create_object("child").add_component<Walker>("child");
+        world().destroy(*victim);
+        victim = nullptr;
+    }
+    Component* victim = nullptr;
+};
+
+}  // namespace
+
+// Consecutive components of one type are called in one loop: the order stays the creation
+// order across types and ways of making them, each gets its own type's function, and what a
+// call changes in the list is seen as it would be one call at a time.
+TEST_F(LifecycleTest, UpdatesKeepTheCreationOrderAcrossTypesAndWaysOfMaking) {
+    world.time().set_target_frame_rate(1000);  // no fixed step
+    SceneObject& object = world.create_object("o");
+    object.add_component<Walker>("a");
+    object.add_component<Runner>("b");
+    object.add_component<Walker>("c");
+    object.add_component(std::make_unique<Walker>("virtual"));  // called through the vtable
+    object.add_component(std::make_unique<Runner>("virtual-runner"));
+    object.add_component<Walker>("d");
+    object.add_component<Walker>("e");
+    world.step();
+    EXPECT_EQ(take(), (Calls{"a.update", "b.run", "c.update", "virtual.update",
+                             "virtual-runner.run", "d.update", "e.update"}));
+}
+
+TEST_F(LifecycleTest, AComponentDestroyedInAFixedStepGetsNoFurtherCallsThatFrame) {
+    world.time().set_target_frame_rate(25);  // 0.04 s a frame: two fixed steps of 0.02 s
+    SceneObject& object = world.create_object("o");
+    auto& breeder = object.add_component<Breeder>("breeder");
+    auto& victim = object.add_component<Walker>("victim");
+    object.add_component<Walker>("last");
+    world.step();  // past the starts
+    take();
+    breeder.victim = &victim;
+    world.step();
+    EXPECT_EQ(take(), (Calls{"breeder.fixed", "last.fixed", "breeder.fixed", "last.fixed",
+                             "breeder.update", "last.update"}))
+        << "the victim is skipped from the moment it is destroyed; the child, made at the end "
+           "of its run, runs from the next frame";
+    world.step();
+    const Calls next = take();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "child.update"), 1);
+    EXPECT_EQ(std::count(next.begin(), next.end(), "victim.update"), 0);
 }
