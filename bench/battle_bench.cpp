@@ -1,11 +1,11 @@
 // The train battle headless (the battle_test scene at level 5, whose boss outlasts what is
 // measured), the fire button pressed through the input layer as a player holds it:
 //   - a frame with the fire held, once every kind of event of a battle has happened (as the
-//     allocation test counts it): the median and 99th percentile of 600 frames, and the heap
-//     allocations per frame (operator new);
+//     allocation test counts it): the median, 90th and 99th percentiles of 600 frames, and the
+//     heap allocations per frame (operator new);
 //   - a frame with 300 bullets in flight: besides the gun's fire, one more shot a frame, each
-//     turned to fly up, so that the 5 s of a bullet's flight keep 300 in the air (median, 99th
-//     percentile, allocations per frame);
+//     turned to fly up, so that the 5 s of a bullet's flight keep 300 in the air (the same
+//     figures);
 //   - the scene's first load, to its first frame, on a fresh world;
 //   - 30 s of battle from the load, as a multiple of real time, with and without the load.
 #include <benchmark/benchmark.h>
@@ -69,7 +69,8 @@ void start_battle(engine::World& world, bool fire) {
 
 bool battle_over() { return TrainControl::instance->dead || Boss::instance->dead; }
 
-// Per-frame figures over the frames timed: median, 99th percentile (µs).
+// Per-frame figures over the frames timed: median, 90th and 99th percentiles (µs); the
+// benchmark's own time is the mean.
 void report_frames(benchmark::State& state, std::vector<double>& frame_seconds) {
     std::sort(frame_seconds.begin(), frame_seconds.end());
     const auto at = [&](double q) {
@@ -78,6 +79,7 @@ void report_frames(benchmark::State& state, std::vector<double>& frame_seconds) 
                1e6;
     };
     state.counters["p50_us"] = at(0.5);
+    state.counters["p90_us"] = at(0.9);
     state.counters["p99_us"] = at(0.99);
 }
 
