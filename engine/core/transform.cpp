@@ -90,6 +90,11 @@ void Transform::update_scale() const {
     stale_ &= ~kScaleStale;
 }
 
+void Transform::update_inverse() const {
+    world_to_local_ = glm::inverse(local_to_world());
+    stale_ &= ~kInverseStale;
+}
+
 void Transform::update_stamp() const {
     pose_stamp_ = parent_ ? std::max(local_stamp_, parent_->pose_stamp()) : local_stamp_;
     stale_ &= ~kStampStale;

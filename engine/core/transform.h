@@ -63,7 +63,10 @@ class Transform final : public Trackable {
         if (stale_ & kMatrixStale) update_matrix();
         return local_to_world_;
     }
-    Mat4 world_to_local() const { return glm::inverse(local_to_world()); }
+    Mat4 world_to_local() const {
+        if (stale_ & kInverseStale) update_inverse();
+        return world_to_local_;
+    }
     Vec3 transform_point(const Vec3& p) const { return Vec3(local_to_world() * Vec4(p, 1)); }
     Vec3 inverse_transform_point(const Vec3& p) const {
         return Vec3(world_to_local() * Vec4(p, 1));
@@ -108,7 +111,8 @@ class Transform final : public Trackable {
         kRotationStale = 2,
         kScaleStale = 4,
         kStampStale = 8,
-        kAllStale = 15,
+        kInverseStale = 16,  // world_to_local_ (children placed in world space read it)
+        kAllStale = 31,
     };
 
     void detach_from_parent();
@@ -121,6 +125,7 @@ class Transform final : public Trackable {
     void update_rotation() const;
     void update_scale() const;
     void update_stamp() const;
+    void update_inverse() const;
 
     SceneObject& object_;
     Vec3 local_position_{0.0f};
@@ -136,6 +141,7 @@ class Transform final : public Trackable {
     mutable Vec3 lossy_scale_{1.0f};
     mutable std::uint64_t pose_stamp_ = 0;
     mutable Mat4 local_to_world_{1.0f};
+    mutable Mat4 world_to_local_{1.0f};
 };
 
 }  // namespace engine
