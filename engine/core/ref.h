@@ -37,7 +37,6 @@ class LivenessRef {
     }
     ~LivenessRef() { release(liveness_); }
 
-    const Liveness* get() const { return liveness_; }
     const Liveness* operator->() const { return liveness_; }
     explicit operator bool() const { return liveness_ != nullptr; }
     bool operator==(const LivenessRef& other) const { return liveness_ == other.liveness_; }

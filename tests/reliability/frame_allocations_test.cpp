@@ -39,22 +39,28 @@ void run_script(World& world, const std::string& text) {
     ASSERT_EQ(ScriptRunner(world, out, report).run_text(text, "battle.script"), 0) << report.str();
 }
 
+// A fresh store whose player owns `gun` at its highest rate, at a level whose boss outlasts
+// the frames counted; then the battle with the fire held.
+void own_gun(World& world, int gun) {
+    run_script(world, "store clear\nseed 1");
+    PrefData::cur_level(5);
+    PrefData::SetOwnedGun(gun);
+    PrefData::cur_gun_train(gun);
+    PrefData::SetGunRateLevel(gun, 4);
+}
+const std::string kFireHeldBattle =
+    "load battle_test\nframes 1\ncall TurnOnTrain.TurnOn\nwait 1\n"
+    "call TrainBattle.StartBattle\npress CanvasTrain/FireButton\n";
+
 // The battle, for each gun at its highest rate: once every kind of event of a battle has
 // happened (the pools grown to the bullets a gun keeps in the air, the boss's first attacks,
 // the camera's shakes), 600 frames are counted. The level is one whose boss outlasts them.
 TEST(FrameAllocations, ABattleFrameWithTheFireHeldAllocatesNothing) {
     for (const int gun : {0, 1, 2, 3}) {
         World world;
-        run_script(world, "store clear\nseed 1");
-        PrefData::cur_level(5);
-        PrefData::SetOwnedGun(gun);
-        PrefData::cur_gun_train(gun);
-        PrefData::SetGunRateLevel(gun, 4);
-        const long loading = counting::allocations_during([&] {
-            run_script(world,
-                       "load battle_test\nframes 1\ncall TurnOnTrain.TurnOn\nwait 1\n"
-                       "call TrainBattle.StartBattle\npress CanvasTrain/FireButton\nwait 18");
-        });
+        own_gun(world, gun);
+        const long loading =
+            counting::allocations_during([&] { run_script(world, kFireHeldBattle + "wait 18"); });
         EXPECT_GT(loading, 0) << "the counter sees the load";
 
         const long allocations =
@@ -74,14 +80,8 @@ TEST(FrameAllocations, ABattleFrameWithHundredsOfBulletsInFlightAllocatesNothing
     constexpr int kGun = 1;
     constexpr std::size_t kInFlight = 300;
     World world;
-    run_script(world, "store clear\nseed 1");
-    PrefData::cur_level(5);
-    PrefData::SetOwnedGun(kGun);
-    PrefData::cur_gun_train(kGun);
-    PrefData::SetGunRateLevel(kGun, 4);
-    run_script(world,
-               "load battle_test\nframes 1\ncall TurnOnTrain.TurnOn\nwait 1\n"
-               "call TrainBattle.StartBattle\npress CanvasTrain/FireButton");
+    own_gun(world, kGun);
+    run_script(world, kFireHeldBattle);
     TrainGunShoot& gun = *GunControl::instance->cur_gun;
     const auto& actives = gun.bullet_pool->actives;
     int frames = 0;
